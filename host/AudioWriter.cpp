@@ -1,5 +1,7 @@
 #include "host/AudioWriter.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace auhost {
@@ -17,7 +19,7 @@ AudioWriter::AudioWriter(int fd, std::string path, int format, int channels, int
     info.samplerate = sampleRate;
     file_.reset(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
     if (!file_) {
-        throw std::runtime_error("cannot write '" + path_ + "': " + sf_strerror(nullptr));
+        throw std::runtime_error("cannot write '" + path_ + "': " + sndfileReason(nullptr));
     }
     sf_command(file_.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (!channelMap.empty()) {
@@ -38,16 +40,21 @@ void AudioWriter::write(const float* const* channels, std::int64_t frames) {
             }
         }
         if (sf_writef_float(file_.get(), interleaved_.data(), count) != count) {
-            throw std::runtime_error("cannot write '" + path_ + "': " + sf_strerror(file_.get()));
+            throw std::runtime_error("cannot write '" + path_ + "': " + sndfileReason(file_.get()));
         }
     }
 }
 
 void AudioWriter::close() {
     // sf_close writes the final header; its status is the last word on whether the file is whole.
+    errno = 0;
     const int status = sf_close(file_.release());
+    const int error = errno;
     if (status != 0) {
-        throw std::runtime_error("cannot write '" + path_ + "': " + sf_error_number(status));
+        // A failed system call is named by its own reason, as every other write error is.
+        throw std::runtime_error(
+            "cannot write '" + path_ +
+            "': " + (status == SF_ERR_SYSTEM && error != 0 ? std::strerror(error) : sf_error_number(status)));
     }
 }
 

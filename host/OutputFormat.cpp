@@ -19,22 +19,36 @@ struct Container {
     int usual; ///< sample format when the input's does not fit
 };
 
-// Every container libsndfile writes, under its usual extensions; the common ones first.
+// Every container libsndfile writes, under its usual extensions; the common ones first. Not SD2: the
+// library writes it only to a file it opens by name itself, never to the descriptor that auhost gives it.
 constexpr Container kContainers[] = {
-    {"wav", SF_FORMAT_WAV, SF_FORMAT_PCM_24},          {"flac", SF_FORMAT_FLAC, SF_FORMAT_PCM_24},
-    {"aiff", SF_FORMAT_AIFF, SF_FORMAT_PCM_24},        {"aif", SF_FORMAT_AIFF, SF_FORMAT_PCM_24},
-    {"caf", SF_FORMAT_CAF, SF_FORMAT_PCM_24},          {"w64", SF_FORMAT_W64, SF_FORMAT_PCM_24},
-    {"rf64", SF_FORMAT_RF64, SF_FORMAT_PCM_24},        {"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS},
-    {"oga", SF_FORMAT_OGG, SF_FORMAT_VORBIS},          {"opus", SF_FORMAT_OGG, SF_FORMAT_OPUS},
-    {"mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III}, {"au", SF_FORMAT_AU, SF_FORMAT_PCM_24},
-    {"snd", SF_FORMAT_AU, SF_FORMAT_PCM_24},           {"avr", SF_FORMAT_AVR, SF_FORMAT_PCM_16},
-    {"htk", SF_FORMAT_HTK, SF_FORMAT_PCM_16},          {"iff", SF_FORMAT_SVX, SF_FORMAT_PCM_16},
-    {"svx", SF_FORMAT_SVX, SF_FORMAT_PCM_16},          {"mat", SF_FORMAT_MAT5, SF_FORMAT_FLOAT},
-    {"mpc", SF_FORMAT_MPC2K, SF_FORMAT_PCM_16},        {"nist", SF_FORMAT_NIST, SF_FORMAT_PCM_24},
-    {"paf", SF_FORMAT_PAF, SF_FORMAT_PCM_24},          {"pvf", SF_FORMAT_PVF, SF_FORMAT_PCM_16},
-    {"raw", SF_FORMAT_RAW, SF_FORMAT_FLOAT},           {"sd2", SF_FORMAT_SD2, SF_FORMAT_PCM_24},
-    {"sds", SF_FORMAT_SDS, SF_FORMAT_PCM_16},          {"sf", SF_FORMAT_IRCAM, SF_FORMAT_FLOAT},
-    {"voc", SF_FORMAT_VOC, SF_FORMAT_PCM_16},          {"wve", SF_FORMAT_WVE, SF_FORMAT_ALAW},
+    {"wav", SF_FORMAT_WAV, SF_FORMAT_PCM_24},
+    {"flac", SF_FORMAT_FLAC, SF_FORMAT_PCM_24},
+    {"aiff", SF_FORMAT_AIFF, SF_FORMAT_PCM_24},
+    {"aif", SF_FORMAT_AIFF, SF_FORMAT_PCM_24},
+    {"caf", SF_FORMAT_CAF, SF_FORMAT_PCM_24},
+    {"w64", SF_FORMAT_W64, SF_FORMAT_PCM_24},
+    {"rf64", SF_FORMAT_RF64, SF_FORMAT_PCM_24},
+    {"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS},
+    {"oga", SF_FORMAT_OGG, SF_FORMAT_VORBIS},
+    {"opus", SF_FORMAT_OGG, SF_FORMAT_OPUS},
+    {"mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III},
+    {"au", SF_FORMAT_AU, SF_FORMAT_PCM_24},
+    {"snd", SF_FORMAT_AU, SF_FORMAT_PCM_24},
+    {"avr", SF_FORMAT_AVR, SF_FORMAT_PCM_16},
+    {"htk", SF_FORMAT_HTK, SF_FORMAT_PCM_16},
+    {"iff", SF_FORMAT_SVX, SF_FORMAT_PCM_16},
+    {"svx", SF_FORMAT_SVX, SF_FORMAT_PCM_16},
+    {"mat", SF_FORMAT_MAT5, SF_FORMAT_FLOAT},
+    {"mpc", SF_FORMAT_MPC2K, SF_FORMAT_PCM_16},
+    {"nist", SF_FORMAT_NIST, SF_FORMAT_PCM_24},
+    {"paf", SF_FORMAT_PAF, SF_FORMAT_PCM_24},
+    {"pvf", SF_FORMAT_PVF, SF_FORMAT_PCM_16},
+    {"raw", SF_FORMAT_RAW, SF_FORMAT_FLOAT},
+    {"sds", SF_FORMAT_SDS, SF_FORMAT_PCM_16},
+    {"sf", SF_FORMAT_IRCAM, SF_FORMAT_FLOAT},
+    {"voc", SF_FORMAT_VOC, SF_FORMAT_PCM_16},
+    {"wve", SF_FORMAT_WVE, SF_FORMAT_ALAW},
     {"xi", SF_FORMAT_XI, SF_FORMAT_DPCM_16},
 };
 

@@ -116,6 +116,15 @@ std::optional<bool> existingIsRegular(const std::string& path) {
     return S_ISREG(st.st_mode);
 }
 
+/// Whether `path` names the file that standard output is, however it is named (/dev/stdout, a pipe's
+/// /proc/self/fd/1, the file that stdout was sent to).
+bool isStandardOutput(const std::string& path) {
+    struct stat out {};
+    struct stat named {};
+    return !path.empty() && ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+}
+
 /// Whether a channel map says no more than a file without one would: mono, or left and right.
 bool isPlainLayout(const std::vector<int>& map) {
     return map.empty() ||
@@ -142,8 +151,12 @@ void collectRepeats(CLI::App& app) {
 std::string repeatedOption(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options()) {
         if (option->get_multi_option_policy() == CLI::MultiOptionPolicy::TakeLast && option->count() > 1) {
-            return option->get_name() + " takes one value; it was given " + std::to_string(option->count()) +
-                   " times";
+            const std::string given =
+                option->count() == 2 ? "twice" : std::to_string(option->count()) + " times";
+            // A flag takes no value: only how often it was given can be wrong.
+            return option->get_expected_max() == 0
+                       ? option->get_name() + " was given " + given + "; give it once"
+                       : option->get_name() + " takes one value; it was given " + given;
         }
     }
     for (const CLI::App* command : app.get_subcommands()) {
@@ -263,9 +276,12 @@ static int runCommand(int argc, char** argv) {
             "format; without IN a demo signal of a few seconds is rendered")
         ->expected(1, -1) // more than two are refused below, in auhost's words
         ->required();
-    render->add_option("--set", sets,
-                       "Set a parameter before rendering, e.g. mix=0.3, bypass=on, "
-                       "filterMode=\"band pass\" (repeatable; values within the ranges that info lists)");
+    // Each --set takes one ID=VALUE, so that the file names may follow it.
+    render
+        ->add_option("--set", sets,
+                     "Set a parameter before rendering, e.g. mix=0.3, bypass=on, "
+                     "filterMode=\"band pass\" (repeatable; values within the ranges that info lists)")
+        ->allow_extra_args(false);
     auto* blockSizeOption = render->add_option("--block-size", blockSizeText,
                                                "Frames per render call, 1 to 1048576 (default 512)");
     auto* compensateFlag = render->add_flag(
@@ -277,7 +293,7 @@ static int runCommand(int argc, char** argv) {
                    "The output has exactly the input's length, sample for sample what the effect produced "
                    "(the delayed wet signal's last part is lost)")
         ->excludes(compensateFlag);
-    render->add_flag("--force", force, "With OUT alone: replace an existing OUT with the demo signal");
+    render->add_flag("--force", force, "With OUT alone: write the demo signal into an OUT that exists");
     render->add_option("--preset", preset, "Apply a factory preset (number or name) before the --set values");
     render->add_option("--load-state", loadState,
                        "Restore a saved state (XML property list) after the preset");
@@ -306,7 +322,8 @@ static int runCommand(int argc, char** argv) {
         command->add_option("--preset", preset, "Apply a factory preset (number or name) first");
         command->add_option("--load-state", loadState,
                             "Restore a saved state (XML property list) after the preset");
-        command->add_option("--set", sets, "Set a parameter after the state, e.g. mix=0.3 (repeatable)");
+        command->add_option("--set", sets, "Set a parameter after the state, e.g. mix=0.3 (repeatable)")
+            ->allow_extra_args(false);
     }
     edit->add_option("--save-state", saveState,
                      "When the window closes, write the effect's state (XML property list)");
@@ -501,8 +518,10 @@ static int runCommand(int argc, char** argv) {
             const std::string notSaved =
                 saveState.empty() ? "" : "the effect's state was not saved to '" + saveState + "'";
             auhost::Interruption::install(notSaved);
+            // A state written to standard output keeps it to itself: auhost's lines go to stderr then.
+            std::ostream& lines = isStandardOutput(saveState) ? std::cerr : std::cout;
             const auto unit = loader.createUnit();
-            auhost::applySettings(*unit, settingsFrom(preset, loadState, sets), std::cout, std::cerr);
+            auhost::applySettings(*unit, settingsFrom(preset, loadState, sets), lines, std::cerr);
             // SIGTERM and SIGHUP end the session as a close does, SIGINT without saving; a lost display
             // ends it too, and the state in memory is saved all the same.
             std::string lostDisplay;
@@ -523,7 +542,7 @@ static int runCommand(int argc, char** argv) {
             if (stateFile) {
                 stateFile->writeAll(auhost::stateText(*unit));
                 auhost::Interruption::install("the effect's state was saved to '" + saveState + "'");
-                std::cout << "saved the effect's state to '" << saveState << "'\n";
+                lines << "saved the effect's state to '" << saveState << "'\n";
             }
             if (!lostDisplay.empty()) {
                 std::cerr << "auhost: error: " << lostDisplay << "\n";
@@ -538,14 +557,21 @@ static int runCommand(int argc, char** argv) {
 
         const bool demo = files.size() == 1;
         const std::string outPath = files.back();
+        // Audio (or a state) written to standard output keeps it to itself: auhost's lines go to stderr then.
+        std::ostream& lines =
+            isStandardOutput(outPath) || isStandardOutput(saveState) ? std::cerr : std::cout;
         auhost::Interruption::install("the render did not finish");
         const std::optional<bool> outIsRegular = existingIsRegular(outPath);
-        if (demo && outIsRegular.value_or(false) && !force) {
+        // Whatever the name is (a file, a link, a device, a FIFO): one file argument that exists may be an
+        // input named alone by mistake. A folder is refused as such below.
+        std::error_code ec;
+        if (demo && !force && std::filesystem::exists(std::filesystem::symlink_status(outPath, ec)) &&
+            !std::filesystem::is_directory(outPath, ec)) {
             throw std::runtime_error(
-                "'" + outPath +
-                "' exists: with only one file, render writes the demo signal into it and would "
-                "replace it. To render it through the effect, name an output too (auhost render " +
-                outPath + " OUT); to replace it with the demo signal, add --force");
+                "'" + outPath + "' exists: with only one file, render writes the demo signal into it" +
+                (outIsRegular.value_or(false) ? " and would replace it" : "") +
+                ". To render it through the effect, name an output too (auhost render " + outPath +
+                " OUT); to write the demo signal into it all the same, add --force");
         }
 
         const auhost::UnitSettings settings = settingsFrom(preset, loadState, sets);
@@ -589,7 +615,7 @@ static int runCommand(int argc, char** argv) {
                       << " feeds; write .wav or .rf64 to keep that\n";
         }
 
-        auhost::applySettings(*unit, settings, std::cout, std::cerr);
+        auhost::applySettings(*unit, settings, lines, std::cerr);
         const std::string stateText = stateFile ? auhost::stateText(*unit) : std::string();
 
         auhost::RenderOptions options;
@@ -604,11 +630,18 @@ static int runCommand(int argc, char** argv) {
                                                           [&](double fraction) { bar.update(fraction); });
         bar.finish();
         writer.close();
+        // Both files are written whole before either replaces its own: a state that cannot be saved (a
+        // full disk) leaves OUT as it was.
+        outFile.finish();
+        if (stateFile) {
+            stateFile->write(stateText);
+            stateFile->finish();
+        }
         outFile.commit();
         if (stateFile) {
             auhost::Interruption::install("rendered to '" + outPath +
                                           "', but the effect's state was not saved to '" + saveState + "'");
-            stateFile->writeAll(stateText);
+            stateFile->commit();
         }
 
         if (reader) {
@@ -622,11 +655,11 @@ static int runCommand(int argc, char** argv) {
                           << platform::support::countText(bad, "non-finite sample") << " (NaN or infinite)\n";
             }
         }
-        std::cout << "rendered " << (demo ? std::string("the demo signal") : "'" + files.front() + "'")
-                  << " to '" << outPath << "' (" << platform::support::countText(frames, "frame") << ", "
-                  << platform::support::countText(input.channels(), "channel") << ", " << rate << " Hz)\n";
+        lines << "rendered " << (demo ? std::string("the demo signal") : "'" + files.front() + "'") << " to '"
+              << outPath << "' (" << platform::support::countText(frames, "frame") << ", "
+              << platform::support::countText(input.channels(), "channel") << ", " << rate << " Hz)\n";
         if (stateFile) {
-            std::cout << "saved the effect's state to '" << saveState << "'\n";
+            lines << "saved the effect's state to '" << saveState << "'\n";
         }
         return 0;
     } catch (const auhost::UsageError& e) {

@@ -150,6 +150,9 @@ OutputFile::OutputFile(std::string path, const std::vector<NamedPath>& others) :
             fail(std::strerror(errno));
         }
         mode_ = st.st_mode & 07777;
+        keepsOwner_ = true;
+        owner_ = st.st_uid;
+        group_ = st.st_gid;
     }
     pattern_ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     // The rename replaces the link's final target, so that the link stays.
@@ -172,6 +175,13 @@ void OutputFile::makeTemporary() {
             slot_ = i;
             break;
         }
+    }
+    // Another user's file stays theirs: root may give it back whole, another user only a group of its own.
+    // Where neither is allowed the file is ours, as any new file would be. Owner first: a change of owner
+    // may clear the set-user-ID and set-group-ID bits that the mode then restores.
+    if (keepsOwner_ && ::fchown(fd_, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) != 0) {
+        [[maybe_unused]] const int ignored =
+            ::fchown(fd_, static_cast<uid_t>(-1), static_cast<gid_t>(group_));
     }
     ::fchmod(fd_, static_cast<mode_t>(mode_));
 }
@@ -216,11 +226,32 @@ void OutputFile::fail(const std::string& why) const {
     throw std::runtime_error("cannot write '" + path_ + "': " + why);
 }
 
-void OutputFile::writeAll(const std::string& bytes) {
+void OutputFile::write(const std::string& bytes) {
     if (const int error = writeFully(fd(), bytes.data(), bytes.size())) {
         fail(std::strerror(error));
     }
+}
+
+void OutputFile::writeAll(const std::string& bytes) {
+    write(bytes);
     commit();
+}
+
+void OutputFile::finish() {
+    if (staged_ || finished_) {
+        return;
+    }
+    (void)fd(); // an output with nothing written is an empty file
+    // Devices may not sync (EINVAL); what matters is that every write reached them.
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+        fail(std::strerror(errno));
+    }
+    const int error = ::close(fd_) != 0 ? errno : 0;
+    fd_ = -1;
+    finished_ = true;
+    if (error != 0) {
+        fail(std::strerror(error));
+    }
 }
 
 void OutputFile::commit() {
@@ -250,16 +281,7 @@ void OutputFile::commit() {
         }
         return;
     }
-    (void)fd(); // an output with nothing written is an empty file
-    // Devices may not sync (EINVAL); what matters is that every write reached them.
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-        fail(std::strerror(errno));
-    }
-    const int error = ::close(fd_) != 0 ? errno : 0;
-    fd_ = -1;
-    if (error != 0) {
-        fail(std::strerror(error));
-    }
+    finish();
     if (!temporary_.empty()) {
         const SignalsBlocked blocked;
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {

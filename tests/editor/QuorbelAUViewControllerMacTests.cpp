@@ -224,6 +224,9 @@ TEST_F(Panel, RefreshClampsAKnobAndSetsItsParameterOnlyWhenItMoves) {
     hostSets(1, 30); // the knob already shows 20: nothing moves, nothing is set
     EXPECT_EQ(controller->feedKnob->value(), 20);
     EXPECT_EQ(parameter(1).value(), 30);
+    hostSets(1, NAN); // a NaN read: the knob and the parameter go to the lower bound
+    EXPECT_EQ(controller->feedKnob->value(), 1);
+    EXPECT_EQ(parameter(1).value(), 1);
 }
 
 TEST_F(Panel, EachKnobFollowsItsOwnParameterAndSetsIt) {

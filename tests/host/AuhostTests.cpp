@@ -318,7 +318,14 @@ TEST_F(Auhost, NeverReplacesWhatIsNotOursToReplace) {
     EXPECT_EQ(run("render " + in + " " + path("null")).status, 0);
     const auto full = run("render " + in + " " + path("full"));
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+    EXPECT_EQ(full.err, "auhost: error: cannot write '" + path("full") + "': No space left on device\n");
+    // A state that cannot be saved leaves OUT as it was.
+    std::ofstream(path("keep.wav")) << "precious";
+    const auto stateLost = run("render " + in + " " + path("keep.wav") + " --save-state " + path("full"));
+    EXPECT_EQ(stateLost.status, 1);
+    EXPECT_EQ(stateLost.err, "auhost: error: cannot write '" + path("full") + "': No space left on device\n");
+    EXPECT_TRUE(slurp(path("keep.wav")) == "precious") << "OUT was replaced";
+    expectNoTemporaryIn(dir_);
     for (const char* node : {"null", "full"}) {
         ASSERT_EQ(::lstat(path(node).c_str(), &st), 0);
         EXPECT_TRUE(S_ISCHR(st.st_mode)) << node;
@@ -346,16 +353,48 @@ TEST_F(Auhost, NeverReplacesWhatIsNotOursToReplace) {
         {in + " " + path("sub"), "it is a folder"},
         {in + " " + path("nofolder/out.wav"), "no folder"},
         {in, "exists: with only one file, render writes the demo signal into it"},
+        {path("null"), "exists: with only one file, render writes the demo signal into it"},
+        {path("fifo"), "exists: with only one file, render writes the demo signal into it"},
     };
     for (const auto& c : cases) {
-        const auto r = run("render " + c.args);
+        const auto r = run("render " + c.args, "timeout 20 ");
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
     }
     EXPECT_EQ(slurp(in), original);
+
+    // Another user's files stay theirs (as root: owner and group).
+    for (const char* name : {"theirs.wav", "theirs.plist"}) {
+        std::ofstream(path(name)) << "theirs";
+        ASSERT_EQ(::chown(path(name).c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(path(name).c_str(), 0600), 0);
+    }
+    ASSERT_EQ(run("render " + in + " " + path("theirs.wav") + " --save-state " + path("theirs.plist")).status,
+              0);
+    for (const char* name : {"theirs.wav", "theirs.plist"}) {
+        ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
+        EXPECT_EQ(std::vector<unsigned>({st.st_uid, st.st_gid, st.st_mode & 07777u}),
+                  std::vector<unsigned>({65534, 65534, 0600}))
+            << name;
+    }
     ASSERT_EQ(run("render " + in + " --force").status, 0);
     EXPECT_EQ(readSound(in).info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT) << "the demo signal";
     expectNoTemporaryIn(dir_);
+}
+
+TEST_F(Auhost, AudioWrittenToStandardOutputStaysClean) {
+    // In a pipe, /dev/stdout is the pipe itself: the file goes through it, and auhost's lines go to stderr.
+    const std::string in = writeInput("in.wav", 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    ASSERT_EQ(run("render " + in + " " + path("file.wav") + " --raw").status, 0);
+    const std::string piped = std::string(AUHOST_PATH) + " render " + in +
+                              " /dev/stdout --raw --save-state " + path("s.plist") + " 2>" +
+                              path("stderr.txt") + " | cat >" + path("piped.wav");
+    ASSERT_EQ(std::system(piped.c_str()), 0);
+    const std::string received = slurp(path("piped.wav"));
+    EXPECT_TRUE(received == slurp(path("file.wav")))
+        << received.size() << " bytes, the file's " << slurp(path("file.wav")).size();
+    EXPECT_NE(slurp(path("stderr.txt")).find("saved the effect's state to"), std::string::npos)
+        << slurp(path("stderr.txt"));
 }
 
 TEST_F(Auhost, MemoryStaysFlatWhateverTheLength) {
@@ -406,8 +445,9 @@ TEST_F(Auhost, DamagedInputIsRenderedWithAWarning) {
 
 TEST_F(Auhost, SettingsGoThroughTheParameterTexts) {
     const std::string in = writeInput("in.wav", 3000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    const auto r = run("render " + in + " " + path("out.wav") +
-                       " --raw --set 'filterMode=band pass' --set mix=0.3 --set bypass=YES --set fail=true"
+    // Each --set takes one ID=VALUE: the file names may follow it.
+    const auto r = run("render --set 'filterMode=band pass' " + in + " " + path("out.wav") +
+                       " --raw --set mix=0.3 --set bypass=YES --set fail=true"
                        " --save-state " +
                        path("state.plist"));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -496,10 +536,14 @@ TEST_F(Auhost, BadInputFailsWithAMessageAndLeavesNoFile) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_TRUE(r.out.find("rendered") == std::string::npos) << c.args;
     }
+    // A write that fails halfway (a file-size limit here, as a full disk would): in auhost's words.
+    const auto halfway = run("render " + in + " " + path("keep.wav"), "trap '' XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(halfway.status, 1);
+    EXPECT_EQ(halfway.err, "auhost: error: cannot write '" + path("keep.wav") + "': File too large\n");
     for (const char* name : {"out.wav", "out.png", "out.plist"}) {
         EXPECT_FALSE(fs::exists(path(name))) << name;
     }
-    EXPECT_EQ(slurp(path("keep.wav")), "precious");
+    EXPECT_TRUE(slurp(path("keep.wav")) == "precious") << "OUT was replaced";
     expectNoTemporaryIn(dir_);
 }
 
@@ -631,9 +675,11 @@ TEST_F(Auhost, MalformedOptionsAndPanelNamesAreRefusedBeforeAnyWork) {
         {"render " + path("x.wav") + " --block-size abc", 2,
          "--block-size takes a whole number of frames from 1 to 1048576, not 'abc'"},
         {"--plugin " + dir_.string() + " --plugin " + dir_.string() + " list", 2,
-         "--plugin takes one value; it was given 2 times"},
-        {"list --plugin " + dir_.string() + " --plugin " + dir_.string(), 2,
-         "--plugin takes one value; it was given 2 times"},
+         "--plugin takes one value; it was given twice"},
+        {"list --plugin " + dir_.string() + " --plugin " + dir_.string() + " --plugin x", 2,
+         "--plugin takes one value; it was given 3 times"},
+        {"render " + wav + " " + path("x.wav") + " --raw --raw", 2, "--raw was given twice; give it once"},
+        {"render " + wav + " " + path("x.sd2"), 2, "cannot write '" + path("x.sd2") + "': unknown extension"},
         {"panel ''", 2, "panel: OUT is empty"},
         {"panel " + path("x.jpg"), 2,
          "cannot write '" + path("x.jpg") + "': unknown extension '.jpg'; panel writes PNG"},
@@ -661,7 +707,7 @@ TEST_F(Auhost, MalformedOptionsAndPanelNamesAreRefusedBeforeAnyWork) {
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err.rfind("auhost: error: " + c.message, 0), 0u) << c.args << "\n" << r.err;
     }
-    for (const char* name : {"x.png", "x.wav", "x.jpg", "x", "x.xyz"}) {
+    for (const char* name : {"x.png", "x.wav", "x.jpg", "x", "x.xyz", "x.sd2"}) {
         EXPECT_FALSE(fs::exists(path(name))) << name;
     }
     EXPECT_EQ(run("panel " + path("x.PNG")).status, 0);
