@@ -18,11 +18,13 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free,
               "read and written by the signal handler");
 using FirstSignal = Interruption::FirstSignal;
 static_assert(std::atomic<FirstSignal>::is_always_lock_free, "read by the signal handler");
 std::atomic<int> firstSignal{0};
+/// The kinds of signal caught so far, a bit (1 << number) for each.
+std::atomic<unsigned> kindsCaught{0};
 std::atomic<FirstSignal> firstSignalDoes{FirstSignal::endsAuhost};
 /// Set by the work item that the first signal posts, on the main thread.
 int runLoopEndedBy = 0;
@@ -46,10 +48,12 @@ std::string* const messages = new std::string[std::size(kSignals)];
 
 void onSignal(int signal) {
     const int savedErrno = errno;
+    const unsigned kind = 1u << signal;
     if (::gettid() != mainThread) {
         // The main thread blocks these signals while it changes what the handler reads: send it on there.
         ::tgkill(::getpid(), mainThread, signal);
-    } else if (int none = 0; firstSignal.compare_exchange_strong(none, signal)) {
+    } else if (const unsigned before = kindsCaught.fetch_or(kind); before == 0) {
+        firstSignal.store(signal);
         switch (firstSignalDoes.load()) {
         case FirstSignal::endsAuhost:
             endNow(signal);
@@ -66,7 +70,9 @@ void onSignal(int signal) {
         case FirstSignal::isRecorded:
             break;
         }
-    } else if (signal != SIGHUP) {
+    } else if ((before & kind) != 0 && signal != SIGHUP) {
+        // A SIGINT or SIGTERM that came before, sent again: a save that hangs can still be stopped. A kind
+        // that has not come before is only recorded (firstSignal keeps the first).
         endNow(signal);
     }
     errno = savedErrno;

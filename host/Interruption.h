@@ -18,10 +18,11 @@ namespace auhost {
 /// - isRecorded, once the session has ended and its work is being saved: the handler only records it
 ///   (caught()), so that it never cuts the save short.
 ///
-/// A second signal, SIGINT or SIGTERM after a first was caught, ends auhost at once as above, with its own
-/// number: a save that hangs can still be stopped. A second SIGHUP is ignored: a hang-up comes in bursts
-/// (a session that ends sends SIGTERM and SIGHUP together; a shell passes on its own SIGHUP after the
-/// terminal's), and none of them asks to give up what the first let finish.
+/// A later signal of a kind that has not come before is only recorded, whatever the first did: a session
+/// that ends sends SIGTERM and SIGHUP together, in either order, and a closing terminal SIGHUP twice, and
+/// none of them asks to give up what the first let finish. A SIGINT after an earlier SIGINT, or a SIGTERM
+/// after an earlier SIGTERM, ends auhost at once as above, with its number: a save that hangs can still be
+/// stopped by asking twice. A SIGHUP never does.
 ///
 /// The handler's work runs on the main thread: a signal caught on another thread is sent on to it.
 /// Main thread only.

@@ -8,10 +8,14 @@
 #include "support/XClient.h"
 #include "support/XvfbServer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -161,22 +165,26 @@ TEST(AuhostEdit, SizeIsBoundedAtTheDisplaysPixelsPerPoint) {
 /// `auhost edit --save-state F` in a folder of its own, ended in one of the ways other than the close button.
 class AuhostEditEnding : public ::testing::Test {
 protected:
-    /// Starts `auhost edit ARGS` on `display` and waits until its panel shows; its window, 0 when none came.
-    XWindowId start(const std::vector<std::string>& args, const std::string& display, XClient& user) {
+    /// Starts `auhost edit ARGS` on `display` (with `environment` too, and `standardOutput` as its stdout
+    /// when not -1) and waits until its panel shows; its window, 0 when none came.
+    XWindowId start(const std::vector<std::string>& args, const std::string& display, XClient& user,
+                    std::vector<std::string> environment = {}, int standardOutput = -1) {
         std::vector<std::string> argv{AUHOST_PATH, "edit"};
         argv.insert(argv.end(), args.begin(), args.end());
-        if (!auhost.start(argv, {"DISPLAY=" + display, "QUORBEL_UI_SCALE=1"})) {
+        environment.insert(environment.end(), {"DISPLAY=" + display, "QUORBEL_UI_SCALE=1"});
+        if (!auhost.start(argv, environment, -1, standardOutput)) {
             return 0;
         }
         const XWindowId window = user.findWindow("Quorbel", auhost.pid());
         return window != 0 && panelShows(user, window) ? window : 0;
     }
-    /// The names in the folder.
+    /// The names in the folder, sorted.
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             names.push_back(entry.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
     float saved(const char* id) const {
@@ -286,6 +294,37 @@ TEST_F(AuhostEditEnding, ASignalAsTheWindowClosesNeverCutsTheSaveShort) {
     }
 }
 
+TEST_F(AuhostEditEnding, SigtermAndSighupTogetherNeverCutTheSaveShort) {
+    // A session that ends sends SIGTERM and SIGHUP together, a closing terminal SIGHUP twice; pending
+    // together, SIGHUP comes first. With the window open or just destroyed, the state is saved whole and
+    // the status is that of the ending.
+    XvfbServer& server = XvfbServer::shared();
+    ASSERT_TRUE(server.running()) << server.error();
+    XClient user(server.displayName());
+    ASSERT_TRUE(user.ok());
+    for (const bool closed : {false, true}) {
+        for (const auto& [a, b] :
+             {std::pair{SIGTERM, SIGHUP}, std::pair{SIGHUP, SIGTERM}, std::pair{SIGHUP, SIGHUP}}) {
+            fs::remove(state);
+            const XWindowId window =
+                start({"--set", "mix=0.3", "--save-state", state.string()}, server.displayName(), user);
+            ASSERT_NE(window, 0u) << auhost.output();
+            if (closed) {
+                user.destroyWindow(window);
+            }
+            ASSERT_TRUE(auhost.signal(a));
+            ASSERT_TRUE(auhost.signal(b));
+            const int status = auhost.wait(20);
+            const std::string sent =
+                std::to_string(a) + " then " + std::to_string(b) + (closed ? ", closed: " : ": ");
+            EXPECT_TRUE(status == 128 + a || status == 128 + b || (closed && status == 0))
+                << sent << status << ", " << auhost.output();
+            EXPECT_EQ(saved("mix"), 0.3f) << sent << auhost.output();
+            EXPECT_EQ(files(), std::vector<std::string>{"state.plist"}) << sent;
+        }
+    }
+}
+
 TEST_F(AuhostEditEnding, ASignalWaitsForTheSaveAndASecondEndsItAtOnce) {
     // F is a FIFO: the save waits there for a reader, as on a hung network folder.
     XvfbServer& server = XvfbServer::shared();
@@ -332,19 +371,69 @@ TEST_F(AuhostEditEnding, ASignalWaitsForTheSaveAndASecondEndsItAtOnce) {
     EXPECT_EQ(values->at("mix"), 0.3f);
     EXPECT_EQ(auhost.wait(20), 0) << auhost.output();
 
-    // A SIGTERM ends the session, the save waits; a SIGHUP (sent with a SIGTERM as a session ends) is no
-    // second request, a SIGINT is. Pending together, the lower number comes first: SIGHUP, then SIGINT.
-    ASSERT_NE(start({"--set", "mix=0.3", "--save-state", fifo.string()}, server.displayName(), user), 0u)
+    // F is a regular file, whose save is held at its fsync(), its temporary beside it. A SIGTERM ends the
+    // session; a SIGHUP and a SIGINT, kinds that have not come before, wait for the save too; a second
+    // SIGTERM ends auhost at once, removes the temporary and leaves F as it was.
+    const std::string f = state.string();
+    const std::string earlier = "earlier content\n";
+    std::ofstream(state) << earlier;
+    const TestFolder held("auhost-edit-held");
+    const fs::path marker = held.path() / "syncing";
+    // AddressSanitizer takes a library preloaded before its own only when told so.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ASSERT_NE(
+        start({"--set", "mix=0.3", "--save-state", f}, server.displayName(), user,
+              {"LD_PRELOAD=" HOLD_FSYNC_PATH, "QUORBEL_HOLD_FSYNC=" + marker.string(),
+               "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}),
+        0u)
         << auhost.output();
     ASSERT_TRUE(auhost.signal(SIGTERM));
-    ASSERT_TRUE(saving()) << auhost.output();
-    ASSERT_TRUE(auhost.running());
+    ASSERT_TRUE(eventually([&] { return fs::exists(marker); })) << auhost.output();
+    const std::vector<std::string> during = files();
+    ASSERT_EQ(during.size(), 3u);
+    EXPECT_EQ(during[0].rfind(".state.plist.", 0), 0u) << during[0];
     ASSERT_TRUE(auhost.signal(SIGHUP));
     ASSERT_TRUE(auhost.signal(SIGINT));
-    EXPECT_EQ(auhost.wait(20), 128 + SIGINT) << auhost.output();
-    EXPECT_NE(auhost.output().find("auhost: stopped by SIGINT; the effect's state was not saved to '" +
-                                   fifo.string() + "'"),
+    ASSERT_TRUE(handled());
+    ASSERT_EQ(auhost.wait(0.2), -1) << auhost.output();
+    ASSERT_TRUE(auhost.signal(SIGTERM));
+    EXPECT_EQ(auhost.wait(20), 128 + SIGTERM) << auhost.output();
+    EXPECT_NE(
+        auhost.output().find("auhost: stopped by SIGTERM; the effect's state was not saved to '" + f + "'"),
+        std::string::npos)
+        << auhost.output();
+    EXPECT_EQ(files(), (std::vector<std::string>{"state.fifo", "state.plist"}));
+    std::ifstream kept(state);
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), earlier);
+
+    // Once F is saved, stdout's last flush waits (a full pipe, which nothing reads): a second SIGTERM ends
+    // auhost there, and says that the state was saved.
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string fill(65536, 'x');
+    while (write(out[1], fill.data(), fill.size()) > 0) {
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    ASSERT_EQ(fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) & ~O_NONBLOCK), 0);
+    const bool started =
+        start({"--set", "mix=0.3", "--save-state", f}, server.displayName(), user, {}, out[1]) != 0;
+    close(out[1]);
+    ASSERT_TRUE(started) << auhost.output();
+    ASSERT_TRUE(auhost.signal(SIGTERM));
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(proc("/syscall"));
+        std::string number;
+        std::string fd;
+        in >> number >> fd;
+        return number == std::to_string(SYS_write) && fd == "0x1";
+    })) << auhost.output();
+    ASSERT_TRUE(auhost.signal(SIGTERM));
+    EXPECT_EQ(auhost.wait(20), 128 + SIGTERM) << auhost.output();
+    close(out[0]);
+    EXPECT_NE(auhost.output().find("auhost: stopped by SIGTERM; the effect's state was saved to '" + f + "'"),
               std::string::npos)
         << auhost.output();
-    EXPECT_EQ(files(), std::vector<std::string>{"state.fifo"});
+    EXPECT_EQ(saved("mix"), 0.3f);
 }

@@ -17,7 +17,7 @@ extern char** environ;
 namespace quorbel::test {
 
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                         int inherit) {
+                         int inherit, int standardOutput) {
     stop();
     if (argv.empty()) {
         return false;
@@ -75,7 +75,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        dup2(output, STDOUT_FILENO);
+        dup2(standardOutput >= 0 ? standardOutput : output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
         if (inherit >= 0) {
             fcntl(inherit, F_SETFD, 0);

@@ -19,9 +19,10 @@ public:
     /// Starts `argv[0]` (a path, or a name looked up in PATH) with `argv`, in this process's environment
     /// with `environment` ("NAME=value", replacing any NAME) on top, with the default handling of SIGINT,
     /// SIGTERM, SIGHUP and SIGQUIT and no signal blocked; the descriptor `inherit`, when not -1, stays open
-    /// in the program. False when it cannot be started.
+    /// in the program, and `standardOutput`, when not -1, is its stdout instead of the output file. False
+    /// when it cannot be started.
     bool start(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
-               int inherit = -1);
+               int inherit = -1, int standardOutput = -1);
     /// Waits up to `timeoutSeconds` for the program to end: its exit status, 128 + the signal's number
     /// when a signal ended it, -1 when it still runs.
     int wait(double timeoutSeconds);
@@ -32,7 +33,7 @@ public:
     /// which kill() would take as every process); false when it does not run.
     bool signal(int signal);
     bool running() const { return pid_ > 0; }
-    /// What the program printed on stdout and stderr so far.
+    /// What the program printed on stdout (unless given its own) and stderr so far.
     std::string output() const;
 
 private:
