@@ -532,7 +532,8 @@ static int runCommand(int argc, char** argv) {
                 lostDisplay = e.what();
             }
             // The session has ended, and the way it ended decides the status: a first signal that comes
-            // from now on never cuts the save short (a second one still ends auhost at once).
+            // from now on never cuts the save short (a SIGINT or SIGTERM sent again still ends auhost at
+            // once).
             auhost::Interruption::setFirstSignal(auhost::Interruption::FirstSignal::isRecorded);
             const int signal = auhost::Interruption::endedRunLoop();
             if (signal == SIGINT) {
