@@ -373,8 +373,16 @@ static int runCommand(int argc, char** argv) {
     }
     if (render->parsed()) {
         if (files.size() > 2) {
-            return usageError("render takes [IN] OUT; it was given " + std::to_string(files.size()) +
-                              " files");
+            // "--set a=1 b=2" gives b=2 as a file: say why.
+            std::error_code ec;
+            const auto assignment = std::find_if(files.begin(), files.end(), [&](const std::string& f) {
+                return f.find('=') != std::string::npos && !std::filesystem::exists(f, ec);
+            });
+            return usageError(
+                "render takes [IN] OUT; it was given " + std::to_string(files.size()) + " files" +
+                (assignment == files.end()
+                     ? ""
+                     : " (each --set takes one ID=VALUE; '" + *assignment + "' was taken as a file)"));
         }
         if (files.size() == 2 && files.front().empty()) {
             return usageError("render: IN is empty; it takes the name of the audio file to read");

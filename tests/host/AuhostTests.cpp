@@ -645,6 +645,8 @@ TEST_F(Auhost, UsageErrorsExitWithTwoAndHelpWithZero) {
     EXPECT_NE(run("render frobnicate").err.find("unknown subcommand 'frobnicate'"), std::string::npos);
     EXPECT_EQ(
         run("render a b c").err.rfind("auhost: error: render takes [IN] OUT; it was given 3 files\n", 0), 0u);
+    EXPECT_NE(run("render a.wav b.wav --set mix=0.3 tone=300").err.find("'tone=300' was taken as a file"),
+              std::string::npos);
     const auto help = run("render --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--compensate-latency"), std::string::npos);
