@@ -250,8 +250,9 @@ private:
         std::size_t contentStart;
         bool expectKey = true; // dictionaries: the next child must be a key
         bool hasValue = false; // <plist>: it holds its value
-        PropertyList value{};  // arrays and dictionaries: the value so far; <plist>: its value
+        PropertyList value{};  // arrays: the value so far; <plist>: its value
         std::string text{};    // texts and keys: the text so far; dictionaries: the key awaiting its value
+        std::vector<PropertyListDictionary::Entry> entries{}; // dictionaries: the entries so far, in order
     };
 
     std::optional<std::string> readElements() {
@@ -521,7 +522,7 @@ private:
         if (parent.kind == Kind::Array) {
             parent.value.array()->push_back(std::move(value));
         } else if (parent.kind == Kind::Dict) {
-            parent.value.dictionary()->set(std::move(parent.text), std::move(value));
+            parent.entries.emplace_back(std::move(parent.text), std::move(value));
             parent.text.clear();
         } else {
             parent.value = std::move(value);
@@ -543,7 +544,8 @@ private:
             if (!level.expectKey) {
                 return "a key without a value in a dictionary";
             }
-            value = std::move(level.value);
+            // Made whole from its entries: sorting them once keeps a large dictionary's cost n log n.
+            value = PropertyListDictionary(std::move(level.entries));
             return std::nullopt;
         case Kind::Array:
             value = std::move(level.value);

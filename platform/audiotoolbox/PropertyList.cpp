@@ -13,10 +13,26 @@ bool keyLess(const PropertyListDictionary::Entry& entry, std::string_view key) n
 
 } // namespace
 
-PropertyListDictionary::PropertyListDictionary(std::initializer_list<Entry> entries) {
-    for (const Entry& entry : entries) {
-        set(entry.first, entry.second);
+PropertyListDictionary::PropertyListDictionary(std::initializer_list<Entry> entries)
+    : PropertyListDictionary(std::vector<Entry>(entries)) {}
+
+PropertyListDictionary::PropertyListDictionary(std::vector<Entry> entries) : entries_(std::move(entries)) {
+    // Sorted once, stably, so that repeated keys stay in their order; then the last of each run is kept.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    auto kept = entries_.begin();
+    for (auto run = entries_.begin(); run != entries_.end();) {
+        auto last = run;
+        while (last + 1 != entries_.end() && (last + 1)->first == run->first) {
+            ++last;
+        }
+        if (kept != last) {
+            *kept = std::move(*last);
+        }
+        ++kept;
+        run = last + 1;
     }
+    entries_.erase(kept, entries_.end());
 }
 
 const PropertyList* PropertyListDictionary::find(std::string_view key) const noexcept {

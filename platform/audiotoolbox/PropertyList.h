@@ -18,15 +18,18 @@ namespace platform {
 class PropertyList;
 
 /// A dictionary with text keys, each key at most once, kept sorted by key (byte order). Iteration
-/// yields the entries in that order.
+/// yields the entries in that order. Finding a key takes time logarithmic in the size; so does setting
+/// one after the last key, while setting or erasing one elsewhere moves the entries after it: a large
+/// dictionary is best made whole from its entries.
 class PropertyListDictionary {
 public:
     using Entry = std::pair<std::string, PropertyList>;
     using const_iterator = const Entry*;
 
     PropertyListDictionary() = default;
-    /// The entries, sorted; of repeated keys the last wins. Allocates.
+    /// The entries, sorted; of repeated keys the last wins. Takes time n log n in their number. Allocates.
     PropertyListDictionary(std::initializer_list<Entry> entries);
+    explicit PropertyListDictionary(std::vector<Entry> entries);
 
     /// Number of entries.
     std::size_t size() const noexcept;
