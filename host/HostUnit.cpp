@@ -2,6 +2,7 @@
 
 #include "audiotoolbox/NSPropertyListSerialization.h"
 #include "support/NumberText.h"
+#include "support/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -144,20 +143,12 @@ std::string fourCC(OSType code) {
 }
 
 std::string readStateFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        fail("cannot load state from '" + path + "': it is a folder");
+    std::string why;
+    std::optional<std::string> text = support::readWholeFile(path, why);
+    if (!text) {
+        fail("cannot load state from '" + path + "': " + why);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail("cannot load state from '" + path + "': " + std::strerror(errno));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        fail("cannot load state from '" + path + "': read error");
-    }
-    return text.str();
+    return std::move(*text);
 }
 
 /// A property-list value as a message shows it.

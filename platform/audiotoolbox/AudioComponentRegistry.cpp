@@ -1,15 +1,14 @@
 #include "audiotoolbox/AudioComponentRegistry.h"
 
 #include "audiotoolbox/NSPropertyListSerialization.h"
+#include "support/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dlfcn.h>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -116,15 +115,14 @@ std::optional<AudioComponentEntry> componentFrom(const PropertyList& item, std::
 
 std::optional<BundleInfo> readBundleInfo(const fs::path& bundle, std::string& why) {
     const fs::path plistPath = bundle / "Contents" / "Info.plist";
-    std::ifstream in(plistPath, std::ios::binary);
-    if (!in) {
-        why = "it has no readable Contents/Info.plist";
+    std::string reason;
+    const std::optional<std::string> text = support::readWholeFile(plistPath.string(), reason);
+    if (!text) {
+        why = "it has no readable Contents/Info.plist: " + reason;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     NSError error;
-    const auto plist = NSPropertyListSerialization::dictionaryWithData(text.str(), &error);
+    const auto plist = NSPropertyListSerialization::dictionaryWithData(*text, &error);
     if (!plist) {
         why = "Contents/Info.plist: " + error.localizedDescription();
         return std::nullopt;

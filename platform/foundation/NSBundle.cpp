@@ -1,10 +1,9 @@
 #include "foundation/NSBundle.h"
 
 #include "audiotoolbox/NSPropertyListSerialization.h"
+#include "support/WholeFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace platform {
@@ -14,15 +13,12 @@ namespace {
 /// The dictionary in `file`, or none when it cannot be read or is not a property list with a dictionary
 /// at its root.
 std::optional<PropertyListDictionary> readInfoDictionary(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string why;
+    const std::optional<std::string> text = support::readWholeFile(file.string(), why);
+    if (!text) {
         return std::nullopt;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return NSPropertyListSerialization::dictionaryWithData(text, nullptr);
+    return NSPropertyListSerialization::dictionaryWithData(*text, nullptr);
 }
 
 } // namespace
