@@ -494,6 +494,69 @@ TEST_F(Auhost, StateFilesThatApplyNothingFail) {
         << missing.err;
 }
 
+/// Runs `command` with the shell: its exit status (-1 when a signal ended it) and the peak resident set of
+/// it and what it waited for, in kilobytes.
+std::pair<int, long> statusAndPeakKilobytes(const std::string& command) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+TEST_F(Auhost, StateFilesCannotMakeItHangOrExhaustMemory) {
+    constexpr std::uintmax_t limit = 16 << 20; // the most that auhost reads of a state file
+    const std::string in = writeInput("in.wav", 1000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string cap; // the sanitizers reserve far more address space than a cap would leave
+#else
+    const std::string cap = "ulimit -v 1048576; "; // should reading go unbounded, it stops at 1 GiB
+#endif
+    const std::string render = cap + "exec timeout 20 " + std::string(AUHOST_PATH) + " render " + in + " " +
+                               path("out.wav") + " >/dev/null 2>" + path("err.txt");
+    const auto [saved, savedPeak] = statusAndPeakKilobytes(render + " --save-state " + path("state.plist"));
+    ASSERT_EQ(saved, 0);
+    // 200,000 keys more, each sorting before all those read so far.
+    std::string many = slurp(path("state.plist"));
+    std::string keys;
+    for (int i = 200000; i > 0; --i) {
+        keys += "<key>k" + std::to_string(1000000 + i) + "</key><integer>1</integer>\n";
+    }
+    many.insert(many.find("<key>manufacturer</key>"), keys);
+    std::ofstream(path("many.plist")) << many;
+    for (const auto& [name, size] : {std::pair{"limit.plist", limit}, {"over.plist", limit + 1}}) {
+        std::ofstream{path(name)};
+        fs::resize_file(path(name), size); // NUL bytes, no property list
+    }
+
+    struct Case {
+        std::string file;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {path("many.plist"), 0, ""},
+        {path("limit.plist"), 1, "cannot load state from '" + path("limit.plist") + "': not a readable"},
+        {path("over.plist"), 1,
+         "cannot load state from '" + path("over.plist") + "': it is larger than 16 MiB"},
+        {"/dev/zero", 1, "auhost: error: cannot load state from '/dev/zero': it is larger than 16 MiB\n"},
+    };
+    for (const Case& c : cases) {
+        const auto [status, peak] = statusAndPeakKilobytes(render + " --load-state " + c.file);
+        const std::string err = slurp(path("err.txt"));
+        EXPECT_EQ(status, c.status) << c.file << "\n" << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.file << "\n" << err;
+        if (c.status != 0) { // refused: what it read takes a few times the limit at most
+            EXPECT_LT(peak, savedPeak + static_cast<long>(4 * limit / 1024))
+                << c.file << ": peak resident set " << peak << " kB, " << savedPeak << " kB when saving";
+        }
+    }
+}
+
 TEST_F(Auhost, BadInputFailsWithAMessageAndLeavesNoFile) {
     const std::string in = writeInput("in.wav", 1000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     std::ofstream(path("garbage.wav")) << "this is not audio";

@@ -129,6 +129,8 @@ TEST_F(AudioComponentRegistryTest, ReportsEachFailureWithItsReason) {
     bundle("A4.appex", infoPlist("TestFactory", {{"aufxx", "tst1", "Test", "One", 1}}));
     bundle("A5.appex", infoPlist("TestFactory", {{"aufx", "tst1", "Test", "One", -1}}));
     bundle("A6.appex", infoPlist("TestFactory", {}));
+    bundle("A7.appex", "x");
+    fs::resize_file(dir_ / "A7.appex" / "Contents" / "Info.plist", (16 << 20) + 1); // over 16 MiB
     // Bundles that scan well and fail when used.
     const fs::path garbage = dir_ / "garbage.so";
     std::ofstream(garbage) << "not a library";
@@ -146,7 +148,8 @@ TEST_F(AudioComponentRegistryTest, ReportsEachFailureWithItsReason) {
         {"A3.appex", "NSExtensionPrincipalClass"},
         {"A4.appex", "AudioComponents item 0: \"type\" must be a text of four printable characters"},
         {"A5.appex", "\"version\" must be an integer"},
-        {"A6.appex", "no \"AudioComponents\" array"}};
+        {"A6.appex", "no \"AudioComponents\" array"},
+        {"A7.appex", "no readable Contents/Info.plist: it is larger than 16 MiB"}};
     ASSERT_EQ(registry.problems().size(), skipped.size());
     for (std::size_t i = 0; i < skipped.size(); ++i) {
         const std::string& message = registry.problems()[i].localizedDescription();

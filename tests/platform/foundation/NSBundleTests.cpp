@@ -36,11 +36,15 @@ TEST(NSBundle, ReadsTheDictionaryAndHasNoneWhenItIsMissingOrBroken) {
     EXPECT_EQ(*bundle->objectForInfoDictionaryKey("CFBundleVersion")->string(), "12");
     EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleShortVersionString"), nullptr);
 
-    for (const char* broken :
-         {"<plist version=\"1.0\"><dict><key>CFBundleVersion</key>", "not a property list",
-          "<plist version=\"1.0\"><array><string>12</string></array></plist>"}) {
+    // The last is well formed, but larger than the 16 MiB that is read of a file.
+    const std::string oversized = "<plist version=\"1.0\"><dict><key>CFBundleVersion</key><string>" +
+                                  std::string(16 << 20, '1') + "</string></dict></plist>";
+    for (const std::string& broken :
+         {std::string("<plist version=\"1.0\"><dict><key>CFBundleVersion</key>"),
+          std::string("not a property list"),
+          std::string("<plist version=\"1.0\"><array><string>12</string></array></plist>"), oversized}) {
         write(broken);
-        EXPECT_EQ(NSBundle::bundleWithPath(root.string())->infoDictionary(), nullptr) << broken;
+        EXPECT_EQ(NSBundle::bundleWithPath(root.string())->infoDictionary(), nullptr) << broken.substr(0, 80);
     }
     fs::remove_all(root);
 }
