@@ -313,6 +313,8 @@ TEST_F(Auhost, OutputHoldsTheInputsChannelsRateAndLengthOrIsRefused) {
         {"24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, "f.paf", ""},
         {"ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000, "g.aiff", ""},
         {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 44100, "h.voc", ""},
+        // A short Ogg file, whole, brings no warning that it ends early.
+        {"short.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, "i.wav", ""},
     };
     for (const auto& c : cases) {
         std::vector<std::vector<float>> audio(static_cast<std::size_t>(c.channels),
