@@ -13,11 +13,17 @@ constexpr std::int64_t kChunkFrames = 8192;
 
 /// Whether libsndfile's notes on opening the file say that it ends before its header says it does: a
 /// chunk whose length goes past the end of the file, or the library's own words for a cut-off stream.
-bool logSaysTruncated(const std::string& log) {
-    for (const char* words : {"truncated", "ended unexpectedly", "> file length"}) {
+/// `lengthKnown`: whether the library found the file's length.
+bool logSaysTruncated(const std::string& log, bool lengthKnown) {
+    for (const char* words : {"truncated", "> file length"}) {
         if (log.find(words) != std::string::npos) {
             return true;
         }
+    }
+    // An Ogg stream "ended unexpectedly" whenever it is short, whole or not; one that is cut off has no
+    // length.
+    if (!lengthKnown && log.find("ended unexpectedly") != std::string::npos) {
+        return true;
     }
     std::istringstream lines(log);
     std::string line;
@@ -107,7 +113,7 @@ std::string AudioReader::truncation() const {
     std::string log(16384, '\0');
     sf_command(file_.get(), SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
     log.resize(std::strlen(log.c_str()));
-    if (logSaysTruncated(log)) {
+    if (logSaysTruncated(log, expectedFrames().has_value())) {
         return "its header announces more data than the file holds";
     }
     return {};

@@ -24,10 +24,11 @@ std::string unknownExtensionReason(const std::string& extension);
 
 /// Chooses the format of `path`. The container follows the extension (any case); a name without one
 /// takes `fallbackContainer` when that is not 0. The sample format is `subtype` where the container holds
-/// it at `channels` and `sampleRate`, else the container's usual one (24-bit for the lossless ones). A
-/// .wav with a channel map is written in the extensible form, which stores the map. Throws
-/// std::runtime_error naming the known extensions when the extension is unknown or missing, and when the
-/// container cannot hold the audio at all.
+/// it at `channels` and `sampleRate` and it is not coded (ADPCM, MPEG, Vorbis, Opus, ...), else the
+/// container's usual one (24-bit for the lossless ones). A .wav with a channel map is written in the
+/// extensible form, which stores the map. Throws std::runtime_error naming the known extensions when the
+/// extension is unknown or missing, and when the container cannot hold the audio at all: not that many
+/// channels, or not `sampleRate` to within 0.01 %.
 OutputFormat chooseOutputFormat(const std::string& path, int subtype, int channels, int sampleRate,
                                 bool hasChannelMap, int fallbackContainer = 0);
 

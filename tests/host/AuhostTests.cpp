@@ -237,6 +237,7 @@ TEST_F(Auhost, BypassedRawRenderIsTheInputSampleForSample) {
 TEST_F(Auhost, OutputFormatFollowsTheExtensionAndKeepsTheChannelMap) {
     const std::string in16 = writeInput("in16.wav", 3000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     const std::string inFloat = writeInput("inf.wav", 3000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const std::string inMp3 = writeInput("in.mp3", 3000, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
     struct Case {
         std::string args;
         std::string out;
@@ -250,6 +251,7 @@ TEST_F(Auhost, OutputFormatFollowsTheExtensionAndKeepsTheChannelMap) {
         {in16, "e.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},        // lossy: the container's own
         {"", "f.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}, // the demo signal too
         {"", "g.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT},           //
+        {inMp3, "h.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24},       // a compressed one: never carried over
     };
     for (const auto& c : cases) {
         const auto r = run("render " + c.args + " " + path(c.out) + " --raw");
@@ -284,6 +286,62 @@ TEST_F(Auhost, OutputFormatFollowsTheExtensionAndKeepsTheChannelMap) {
     writeSound(path("in1.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, {{0.5f}});
     const auto one = run("render " + path("in1.wav") + " " + path("out1.wav") + " --raw");
     EXPECT_NE(one.out.find("(1 frame, 1 channel, 44100 Hz)"), std::string::npos) << one.out << one.err;
+}
+
+TEST_F(Auhost, OutputHoldsTheInputsChannelsRateAndLengthOrIsRefused) {
+    // 2001 frames: an odd number, and no whole number of blocks of 10.
+    const std::int64_t frames = 2001;
+    struct Case {
+        std::string in;
+        int format;
+        int channels;
+        int rate;
+        std::string out;
+        std::string refusal; ///< empty when OUT holds the audio as it is
+    };
+    const Case cases[] = {
+        // .xi stores 44100 Hz whatever the rate, .mpc wraps rates above 65535 Hz, and .htk stores a sample
+        // period, which turns 44100 Hz into 44247 Hz; the rates they hold stay.
+        {"48k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, "a.xi", "cannot hold 1 channel at 48000 Hz"},
+        {"96k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 96000, "b.mpc",
+         "cannot hold 2 channels at 96000 Hz"},
+        {"44k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, "c.htk", "cannot hold 1 channel at 44100 Hz"},
+        {"44k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, "d.xi", ""},
+        {"16k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 16000, "e.htk", ""},
+        // Sample formats these containers do not write as they are: 24-bit PAF (blocks of 10 frames), 8-bit
+        // mono AIFF (its pad byte), 8-bit VOC (its rate as a time constant).
+        {"24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, "f.paf", ""},
+        {"ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000, "g.aiff", ""},
+        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 44100, "h.voc", ""},
+        // A short Ogg file, whole, brings no warning that it ends early.
+        {"short.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, "i.wav", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<float>> audio(static_cast<std::size_t>(c.channels),
+                                              std::vector<float>(static_cast<std::size_t>(frames)));
+        for (std::size_t i = 0; i < audio[0].size(); ++i) {
+            for (auto& channel : audio) {
+                channel[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+            }
+        }
+        writeSound(path(c.in), c.format, c.rate, audio);
+        const auto r = run("render " + path(c.in) + " " + path(c.out) + " --raw");
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(r.status, 1) << c.out;
+            EXPECT_EQ(r.err, "auhost: error: cannot write '" + path(c.out) + "': its file format " +
+                                 c.refusal + "\n");
+            EXPECT_FALSE(fs::exists(path(c.out))) << c.out;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << c.out << r.err;
+        EXPECT_EQ(r.err, "") << c.out;
+        const auto out = readSound(path(c.out));
+        EXPECT_EQ(std::vector<std::int64_t>({out.info.channels, out.info.samplerate, out.frames()}),
+                  std::vector<std::int64_t>({c.channels, c.rate, frames}))
+            << c.out;
+    }
+    // Nor is .sds written: its writer turns the last, partly filled packet of samples into silence.
+    EXPECT_EQ(run("render " + path("44k.wav") + " " + path("j.sds") + " --raw").status, 2);
 }
 
 TEST_F(Auhost, NeverReplacesWhatIsNotOursToReplace) {
