@@ -264,6 +264,9 @@ OutputFile::OutputFile(std::string path, const std::vector<NamedPath>& others) :
     }
     // The temporary is made at the first write and renamed at the end; what would stop either is checked now.
     const bool targetExists = ::stat(target.c_str(), &st) == 0;
+    if (!targetExists && errno == ENAMETOOLONG) {
+        fail(std::strerror(errno)); // the name itself, which the rename would meet at the end
+    }
     if (const std::string why = whyNeverReplaced(dir, target, targetExists, st); !why.empty()) {
         fail(why);
     }

@@ -444,8 +444,8 @@ TEST_F(AuhostEditEnding, AStateThatCannotBeReplacedNeverLosesTheSession) {
     XClient user(server.displayName());
     ASSERT_TRUE(user.ok());
 
-    // Known at the start: F is another user's in a sticky folder of a third, and auhost lacks the capability
-    // that overrides it. Refused before any window opens.
+    // Known at the start, and refused before any window opens: F is another user's in a sticky folder of a
+    // third, and auhost lacks the capability that overrides it; F's name is longer than the folder takes.
     ASSERT_EQ(geteuid(), 0u) << "the test needs root";
     const fs::path shared = dir.path() / "shared";
     const fs::path theirs = shared / "st.plist";
@@ -455,15 +455,17 @@ TEST_F(AuhostEditEnding, AStateThatCannotBeReplacedNeverLosesTheSession) {
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
     ASSERT_EQ(chown(theirs.c_str(), 1234, 1234), 0);
     ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
-    ChildProcess refused;
-    ASSERT_TRUE(
-        refused.start({"setpriv", "--bounding-set=-fowner", AUHOST_PATH, "edit", "--save-state", theirs},
-                      {"DISPLAY=" + server.displayName()}));
-    EXPECT_EQ(refused.wait(20), 1) << refused.output();
-    EXPECT_NE(refused.output().find("auhost: error: cannot write '" + theirs.string() +
-                                    "': it belongs to another user, in a sticky folder"),
-              std::string::npos)
-        << refused.output();
+    const std::string tooLong = (dir.path() / (std::string(250, 's') + ".plist")).string();
+    for (const auto& [f, why] : {std::pair{theirs.string(), "it belongs to another user, in a sticky folder"},
+                                 std::pair{tooLong, "File name too long"}}) {
+        ChildProcess refused;
+        ASSERT_TRUE(
+            refused.start({"setpriv", "--bounding-set=-fowner", AUHOST_PATH, "edit", "--save-state", f},
+                          {"DISPLAY=" + server.displayName()}));
+        EXPECT_EQ(refused.wait(20), 1) << refused.output();
+        EXPECT_NE(refused.output().find("auhost: error: cannot write '" + f + "': " + why), std::string::npos)
+            << refused.output();
+    }
     fs::remove_all(shared);
 
     // A save that fails at the end all the same (its rename, injected): the state goes whole to a file

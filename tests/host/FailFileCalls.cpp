@@ -38,8 +38,7 @@ bool opensOn(const char* variable, int fd) {
         return false;
     }
     char target[PATH_MAX];
-    const ssize_t n =
-        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
     if (n <= 0) {
         return false;
     }
@@ -72,7 +71,7 @@ extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* t
         return -1;
     }
     return real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDir, from, toDir, to,
-                                                                                   flags);
+                                                                                    flags);
 }
 
 extern "C" int fsync(int fd) {
