@@ -314,11 +314,9 @@ void OutputFile::makeTemporary() {
     ::fchmod(fd_, static_cast<mode_t>(mode_));
 }
 
-void OutputFile::giveUpTemporary(bool renamed) {
+void OutputFile::giveUpTemporary() {
     const SignalsBlocked blocked;
-    if (!renamed) {
-        ::unlink(temporary_.c_str());
-    }
+    ::unlink(temporary_.c_str());
     setSlot(slot_, kFree);
     slot_ = -1;
     temporary_.clear();
@@ -352,7 +350,7 @@ OutputFile::~OutputFile() {
         ::close(fd_);
     }
     if (!temporary_.empty()) {
-        giveUpTemporary(false);
+        giveUpTemporary();
     }
     if (!replaced_.empty() || created_) {
         const SignalsBlocked blocked;

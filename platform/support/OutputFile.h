@@ -51,15 +51,15 @@ public:
     void write(const std::string& bytes);
     /// Makes the written bytes whole on disk (synced and closed) without replacing anything yet, so that
     /// several outputs can each be finished before any of them replaces its file. Nothing to do for bytes
-    /// staged for a FIFO. Throws std::runtime_error on failure.
+    /// staged for a FIFO or standard output. Throws std::runtime_error on failure.
     void finish();
     /// Makes the written bytes the output: finishes them, then renames the temporary over the target, or
     /// copies the staged bytes into the FIFO (waiting for its reader) or standard output. Throws
     /// std::runtime_error on failure.
     void commit();
     /// Commits `outputs` together: each replaces its file, or none does. Every output is finished first;
-    /// then the temporaries are renamed over their targets (each replaced file kept under its temporary's
-    /// name until the end), then staged bytes are copied into FIFOs and standard output, which cannot be
+    /// then the temporaries are renamed over their targets (each replaced file kept under a hidden name
+    /// beside it until the end), then staged bytes are copied into FIFOs and standard output, which cannot be
     /// undone. When a step fails, or a signal ends the process before the end, the files already replaced
     /// are put back as they were (a target that did not exist is removed) and no temporary stays. Once
     /// everything is in place, `whenDone` runs with every signal blocked (a handler's message can say so
@@ -89,15 +89,19 @@ private:
     [[noreturn]] void fail(const std::string& why) const;
     void stage();
     void makeTemporary();
-    void giveUpTemporary(bool renamed);
+    void giveUpTemporary();
+    /// Copies the staged bytes into the FIFO or standard output.
     void copyStaged();
+    /// Renames the temporary over the target, keeping the file it replaces; 0, or the error number.
     int replace();
+    /// Undoes replace(): the replaced file back, or the target that did not exist removed.
     void putBack();
+    /// Ends replace(): drops the replaced file.
     void dropReplaced();
 
     std::string path_;
     std::string target_;      ///< the regular file that the temporary replaces (links followed)
-    std::string pattern_;     ///< the temporary's name for mkstemp until it is made
+    std::string pattern_;     ///< the temporary's name for mkstemp
     std::string temporary_;   ///< the temporary once made; empty before and when writing through
     std::string replaced_;    ///< after the rename, until the commit ends: the replaced file's name now
     bool created_ = false;    ///< after the rename, until the commit ends: the target did not exist before
