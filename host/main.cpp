@@ -119,10 +119,7 @@ std::optional<bool> existingIsRegular(const std::string& path) {
 /// Whether `path` names the file that standard output is, however it is named (/dev/stdout, a pipe's
 /// /proc/self/fd/1, the file that stdout was sent to).
 bool isStandardOutput(const std::string& path) {
-    struct stat out {};
-    struct stat named {};
-    return !path.empty() && ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+    return OutputFile::isStandardOutput(path);
 }
 
 /// Whether a channel map says no more than a file without one would: mono, or left and right.
@@ -460,9 +457,10 @@ static int runCommand(int argc, char** argv) {
                 "render: unknown subcommand '" + outPath +
                 "'; render takes [IN] OUT, and OUT's extension (.wav, .flac, ...) names its format");
         }
-        // A name without extension is fine for an existing device or FIFO: it gets the input's container.
-        // A folder is refused as such when the work starts, whatever its name.
-        if (!auhost::writesExtension(extension) && !(extension.empty() && outIsRegular == false) &&
+        // A name without extension is fine for an existing device or FIFO, or standard output: it gets the
+        // input's container. A folder is refused as such when the work starts, whatever its name.
+        if (!auhost::writesExtension(extension) &&
+            !(extension.empty() && (outIsRegular == false || isStandardOutput(outPath))) &&
             !std::filesystem::is_directory(outPath, ec)) {
             return usageError("cannot write '" + outPath + "': " + auhost::unknownExtensionReason(extension) +
                               " to choose the file format by; auhost writes " + auhost::knownExtensions());
@@ -504,8 +502,8 @@ static int runCommand(int argc, char** argv) {
             auhost::Interruption::install("the panel was not written to '" + panelOut + "'");
             platform::OffscreenBackend::install(scale);
             const auto unit = loader.createUnit();
-            // With --frames, stdout carries the frames alone.
-            std::ostream& report = printFramesToo ? std::cerr : std::cout;
+            // With --frames, stdout carries the frames alone; a picture written there keeps it to itself.
+            std::ostream& report = printFramesToo || isStandardOutput(panelOut) ? std::cerr : std::cout;
             auhost::applySettings(*unit, settingsFrom(preset, loadState, sets), report, std::cerr);
             const auto root = auhost::presentEditor(*editorOf(loader), viewSize);
             outFile.writeAll(auhost::panelPNG(*root, scale));
@@ -548,13 +546,33 @@ static int runCommand(int argc, char** argv) {
                 std::cerr << "auhost: stopped by SIGINT" << (notSaved.empty() ? "" : "; " + notSaved) << "\n";
                 return 128 + signal;
             }
+            bool saveFailed = false;
             if (stateFile) {
-                stateFile->writeAll(auhost::stateText(*unit));
-                auhost::Interruption::install("the effect's state was saved to '" + saveState + "'");
-                lines << "saved the effect's state to '" << saveState << "'\n";
+                const std::string text = auhost::stateText(*unit);
+                try {
+                    stateFile->write(text);
+                    OutputFile::commitTogether({&*stateFile}, [&] {
+                        auhost::Interruption::install("the effect's state was saved to '" + saveState + "'");
+                    });
+                    lines << "saved the effect's state to '" << saveState << "'\n";
+                } catch (const std::exception& e) {
+                    // The session is never lost: its state goes whole to another file, named here.
+                    saveFailed = true;
+                    std::cerr << "auhost: error: " << e.what() << "\n";
+                    try {
+                        std::cerr << "auhost: the effect's state was saved to '"
+                                  << stateFile->keepElsewhere(text) << "' instead\n";
+                    } catch (const std::exception& again) {
+                        std::cerr << "auhost: error: the effect's state could not be saved elsewhere either: "
+                                  << again.what() << "\n";
+                    }
+                }
             }
             if (!lostDisplay.empty()) {
                 std::cerr << "auhost: error: " << lostDisplay << "\n";
+                return 1;
+            }
+            if (saveFailed) {
                 return 1;
             }
             if (signal != 0) {
@@ -578,7 +596,7 @@ static int runCommand(int argc, char** argv) {
             !std::filesystem::is_directory(outPath, ec)) {
             throw std::runtime_error(
                 "'" + outPath + "' exists: with only one file, render writes the demo signal into it" +
-                (outIsRegular.value_or(false) ? " and would replace it" : "") +
+                (outIsRegular.value_or(false) && !isStandardOutput(outPath) ? " and would replace it" : "") +
                 ". To render it through the effect, name an output too (auhost render " + outPath +
                 " OUT); to write the demo signal into it all the same, add --force");
         }
@@ -612,10 +630,11 @@ static int runCommand(int argc, char** argv) {
             stateFile.emplace(saveState, inputs);
         }
 
-        // A name without extension is fine for an existing device or FIFO: it gets the input's container.
+        // A name without extension is fine for an existing device or FIFO, or standard output: it gets the
+        // input's container.
         const auhost::OutputFormat format = auhost::chooseOutputFormat(
             outPath, inFormat & SF_FORMAT_SUBMASK, input.channels(), rate, !channelMap.empty(),
-            outIsRegular == false ? (inFormat & SF_FORMAT_TYPEMASK) : 0);
+            outIsRegular == false || isStandardOutput(outPath) ? (inFormat & SF_FORMAT_TYPEMASK) : 0);
         if (!format.keepsChannelMap && !isPlainLayout(channelMap)) {
             std::cerr << "auhost: warning: '" << outPath << "' cannot store which speaker "
                       << (channelMap.size() == 1
@@ -639,19 +658,18 @@ static int runCommand(int argc, char** argv) {
                                                           [&](double fraction) { bar.update(fraction); });
         bar.finish();
         writer.close();
-        // Both files are written whole before either replaces its own: a state that cannot be saved (a
-        // full disk) leaves OUT as it was.
-        outFile.finish();
+        // OUT and the state replace their files together or not at all: a state that cannot be saved (a
+        // full disk, a file that cannot be replaced) leaves OUT as it was, and so does a signal.
+        std::vector<OutputFile*> outputs{&outFile};
         if (stateFile) {
             stateFile->write(stateText);
-            stateFile->finish();
+            outputs.push_back(&*stateFile);
         }
-        outFile.commit();
-        if (stateFile) {
-            auhost::Interruption::install("rendered to '" + outPath +
-                                          "', but the effect's state was not saved to '" + saveState + "'");
-            stateFile->commit();
-        }
+        OutputFile::commitTogether(outputs, [&] {
+            auhost::Interruption::install(
+                "rendered to '" + outPath + "'" +
+                (stateFile ? " and saved the effect's state to '" + saveState + "'" : std::string()));
+        });
 
         if (reader) {
             if (const std::string why = reader->truncation(); !why.empty()) {

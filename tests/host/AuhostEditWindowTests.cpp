@@ -437,3 +437,87 @@ TEST_F(AuhostEditEnding, ASignalWaitsForTheSaveAndASecondEndsItAtOnce) {
         << auhost.output();
     EXPECT_EQ(saved("mix"), 0.3f);
 }
+
+TEST_F(AuhostEditEnding, AStateThatCannotBeReplacedNeverLosesTheSession) {
+    XvfbServer& server = XvfbServer::shared();
+    ASSERT_TRUE(server.running()) << server.error();
+    XClient user(server.displayName());
+    ASSERT_TRUE(user.ok());
+
+    // Known at the start, and refused before any window opens: F is another user's in a sticky folder of a
+    // third, and auhost lacks the capability that overrides it; F's name is longer than the folder takes.
+    ASSERT_EQ(geteuid(), 0u) << "the test needs root";
+    const fs::path shared = dir.path() / "shared";
+    const fs::path theirs = shared / "st.plist";
+    fs::create_directory(shared);
+    std::ofstream(theirs) << "theirs";
+    ASSERT_EQ(chown(shared.c_str(), 1235, 1235), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chown(theirs.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+    const std::string tooLong = (dir.path() / (std::string(250, 's') + ".plist")).string();
+    for (const auto& [f, why] : {std::pair{theirs.string(), "it belongs to another user, in a sticky folder"},
+                                 std::pair{tooLong, "File name too long"}}) {
+        ChildProcess refused;
+        ASSERT_TRUE(
+            refused.start({"setpriv", "--bounding-set=-fowner", AUHOST_PATH, "edit", "--save-state", f},
+                          {"DISPLAY=" + server.displayName()}));
+        EXPECT_EQ(refused.wait(20), 1) << refused.output();
+        EXPECT_NE(refused.output().find("auhost: error: cannot write '" + f + "': " + why), std::string::npos)
+            << refused.output();
+    }
+    fs::remove_all(shared);
+
+    // A save that fails at the end all the same (its rename, injected): the state goes whole to a file
+    // beside F, which stderr names; F stays as it was.
+    const std::string earlier = "earlier content\n";
+    std::ofstream(state) << earlier;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ASSERT_NE(
+        start({"--set", "mix=0.3", "--save-state", state.string()}, server.displayName(), user,
+              {"LD_PRELOAD=" FAIL_FILE_CALLS_PATH, "QUORBEL_FAIL_RENAME=state.plist",
+               "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}),
+        0u)
+        << auhost.output();
+    ASSERT_TRUE(auhost.signal(SIGTERM));
+    EXPECT_EQ(auhost.wait(20), 1) << auhost.output();
+    EXPECT_NE(auhost.output().find("auhost: error: cannot write '" + state.string() +
+                                   "': Operation not permitted\n"),
+              std::string::npos)
+        << auhost.output();
+    const std::vector<std::string> names = files();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "state.plist");
+    EXPECT_EQ(names[1].rfind("state.unsaved-", 0), 0u) << names[1];
+    const fs::path kept = dir.path() / names[1];
+    EXPECT_NE(auhost.output().find("'" + kept.string() + "'"), std::string::npos) << auhost.output();
+    const auto values = savedParameters(kept);
+    ASSERT_TRUE(values) << auhost.output();
+    EXPECT_EQ(values->at("mix"), 0.3f);
+    std::ifstream unchanged(state);
+    std::stringstream text;
+    text << unchanged.rdbuf();
+    EXPECT_EQ(text.str(), earlier);
+    fs::remove(kept);
+
+    // F is standard output, appended to a file that holds a line already: the state follows that line, the
+    // file is never replaced, and nothing else goes into it.
+    const fs::path log = dir.path() / "log";
+    std::ofstream(log) << "HEADER\n";
+    const int out = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(out, 0);
+    const bool started =
+        start({"--set", "mix=0.3", "--save-state", "/dev/stdout"}, server.displayName(), user, {}, out) != 0;
+    close(out);
+    ASSERT_TRUE(started) << auhost.output();
+    ASSERT_TRUE(auhost.signal(SIGTERM));
+    EXPECT_EQ(auhost.wait(20), 128 + SIGTERM) << auhost.output();
+    std::ifstream logged(log);
+    std::stringstream all;
+    all << logged.rdbuf();
+    const std::string header = "HEADER\n<?xml";
+    ASSERT_EQ(all.str().substr(0, header.size()), header) << all.str();
+    EXPECT_EQ(all.str().substr(all.str().size() - 9), "</plist>\n") << all.str();
+    std::ofstream(state) << all.str().substr(7);
+    EXPECT_EQ(saved("mix"), 0.3f) << all.str();
+}

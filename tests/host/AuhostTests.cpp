@@ -6,6 +6,7 @@
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -421,22 +423,158 @@ TEST_F(Auhost, NeverReplacesWhatIsNotOursToReplace) {
     }
     EXPECT_EQ(slurp(in), original);
 
-    // Another user's files stay theirs (as root: owner and group).
-    for (const char* name : {"theirs.wav", "theirs.plist"}) {
+    // Another user's files stay theirs (as root: owner and group, each in its place), and so does a mode
+    // with the set-group-ID bit, which a change of owner clears.
+    const std::pair<const char*, std::vector<unsigned>> theirs[] = {{"theirs.wav", {65534, 65534, 0600}},
+                                                                    {"theirs.plist", {1234, 5678, 02750}}};
+    for (const auto& [name, owner] : theirs) {
         std::ofstream(path(name)) << "theirs";
-        ASSERT_EQ(::chown(path(name).c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(path(name).c_str(), 0600), 0);
+        ASSERT_EQ(::chown(path(name).c_str(), owner[0], owner[1]), 0);
+        ASSERT_EQ(::chmod(path(name).c_str(), owner[2]), 0);
     }
     ASSERT_EQ(run("render " + in + " " + path("theirs.wav") + " --save-state " + path("theirs.plist")).status,
               0);
-    for (const char* name : {"theirs.wav", "theirs.plist"}) {
+    for (const auto& [name, owner] : theirs) {
         ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
-        EXPECT_EQ(std::vector<unsigned>({st.st_uid, st.st_gid, st.st_mode & 07777u}),
-                  std::vector<unsigned>({65534, 65534, 0600}))
-            << name;
+        EXPECT_EQ(std::vector<unsigned>({st.st_uid, st.st_gid, st.st_mode & 07777u}), owner) << name;
     }
     ASSERT_EQ(run("render " + in + " --force").status, 0);
     EXPECT_EQ(readSound(in).info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT) << "the demo signal";
+    expectNoTemporaryIn(dir_);
+}
+
+TEST_F(Auhost, OutputAndStateAreReplacedTogetherOrNotAtAll) {
+    const std::string in = writeInput("in.wav", 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string out = path("out.wav");
+    const std::string state = path("st.plist");
+    const auto keep = [&] {
+        std::ofstream(out) << "precious";
+        std::ofstream(state) << "earlier state";
+    };
+    const auto kept = [&](const std::string& why) {
+        EXPECT_TRUE(slurp(out) == "precious") << why << ": OUT was replaced";
+        EXPECT_EQ(slurp(state), "earlier state") << why;
+        expectNoTemporaryIn(dir_);
+    };
+    const std::string render = "render " + in + " " + out + " --save-state ";
+
+    // The state's last steps fail (injected): OUT stays as it was, and a new OUT is not left.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string preload =
+        "LD_PRELOAD=" FAIL_FILE_CALLS_PATH " ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+        ":verify_asan_link_order=0 ";
+    for (const std::string call : {"RENAME", "FSYNC", "CLOSE"}) {
+        keep();
+        const auto r = run(render + state, preload + "QUORBEL_FAIL_" + call + "=st.plist ");
+        EXPECT_EQ(r.status, 1) << call;
+        EXPECT_EQ(r.err, "auhost: error: cannot write '" + state + "': " +
+                             (call == "RENAME" ? "Operation not permitted\n" : "Input/output error\n"))
+            << call;
+        kept(call);
+    }
+    fs::remove(out);
+    EXPECT_EQ(run(render + state, preload + "QUORBEL_FAIL_RENAME=st.plist ").status, 1);
+    EXPECT_FALSE(fs::exists(out)) << "a new OUT was left";
+
+    // A state that could never be replaced is refused before the render: another user's in a sticky
+    // folder of a third (without the capability that overrides it), or in an append-only folder.
+    ASSERT_EQ(::geteuid(), 0u) << "the test needs root";
+    fs::create_directory(path("shared"));
+    std::ofstream(path("shared/st.plist")) << "theirs";
+    ASSERT_EQ(::chown(path("shared").c_str(), 1235, 1235), 0);
+    ASSERT_EQ(::chmod(path("shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chown(path("shared/st.plist").c_str(), 1234, 1234), 0);
+    ASSERT_EQ(::chmod(path("shared/st.plist").c_str(), 0666), 0);
+    fs::create_directory(path("log"));
+    std::ofstream(path("log/st.plist")) << "theirs";
+    ASSERT_EQ(std::system(("chattr +a " + path("log")).c_str()), 0);
+    struct Unlocked {
+        std::string folder;
+        ~Unlocked() { [[maybe_unused]] const int ignored = std::system(("chattr -a " + folder).c_str()); }
+    } unlocked{path("log")};
+    for (const auto& [folder, prefix, why] : {std::tuple{"shared", "setpriv --bounding-set=-fowner ",
+                                                         "it belongs to another user, in a sticky folder"},
+                                              std::tuple{"log", "", "is append-only"}}) {
+        keep();
+        const auto r = run(render + path(std::string(folder) + "/st.plist"), prefix);
+        EXPECT_EQ(r.status, 1) << folder;
+        EXPECT_NE(r.err.find("cannot write '" + path(std::string(folder) + "/st.plist") + "': "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+        EXPECT_EQ(slurp(path(std::string(folder) + "/st.plist")), "theirs");
+        kept(folder);
+        expectNoTemporaryIn(path(folder));
+    }
+
+    // A signal while the state waits for a FIFO's reader, OUT already replaced: OUT is put back.
+    keep();
+    ASSERT_EQ(::mkfifo(path("st.fifo").c_str(), 0644), 0);
+    const std::string err = path("stderr.txt");
+    const auto start = [&](const std::string& saveTo, int standardOutput) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            struct sigaction defaults {};
+            defaults.sa_handler = SIG_DFL;
+            ::sigaction(SIGTERM, &defaults, nullptr);
+            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(errFd, STDERR_FILENO);
+            ::dup2(standardOutput, STDOUT_FILENO);
+            ::execl(AUHOST_PATH, AUHOST_PATH, "render", in.c_str(), out.c_str(), "--save-state",
+                    saveTo.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    };
+    const auto endedBy = [](pid_t pid, int signal) {
+        ::kill(pid, signal);
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal;
+    };
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = start(path("st.fifo"), devNull);
+    ::close(devNull);
+    for (int i = 0; i < 2000 && slurp(out) == "precious"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(slurp(out).rfind("RIFF", 0), 0u) << slurp(path("stderr.txt"));
+    EXPECT_TRUE(endedBy(pid, SIGTERM)) << slurp(path("stderr.txt"));
+    kept("a signal");
+    fs::remove(path("st.fifo"));
+
+    // Once both are in place, a signal (here while the last line waits for a full pipe) says so.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string fill(65536, 'x');
+    while (::write(pipeFds[1], fill.data(), fill.size()) > 0) {
+    }
+    ASSERT_EQ(::fcntl(pipeFds[1], F_SETFL, 0), 0);
+    pid = start(state, pipeFds[1]);
+    ::close(pipeFds[1]);
+    const auto writesStandardOutput = [&] {
+        std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+        std::string number;
+        std::string fd;
+        call >> number >> fd;
+        return number == std::to_string(SYS_write) && fd == "0x1";
+    };
+    for (int i = 0; i < 2000 && !writesStandardOutput(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(endedBy(pid, SIGTERM));
+    ::close(pipeFds[0]);
+    EXPECT_EQ(slurp(path("stderr.txt")), "auhost: stopped by SIGTERM; rendered to '" + out +
+                                             "' and saved the effect's state to '" + state + "'\n");
+    EXPECT_EQ(readSound(out).frames(), 2000 + 16384 + 44100);
+    EXPECT_NE(slurp(state).find("QuorbelParams"), std::string::npos);
+
+    // Names as long as the folder takes (255 bytes): the temporaries' names are cut short to fit.
+    const std::string longest = path(std::string(251, 'o') + ".wav");
+    const std::string longState = path(std::string(249, 's') + ".plist");
+    const auto r = run("render " + in + " " + longest + " --raw --save-state " + longState);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readSound(longest).frames(), 2000);
+    EXPECT_EQ(run("panel " + path(std::string(251, 'p') + ".png")).status, 0);
     expectNoTemporaryIn(dir_);
 }
 
@@ -453,6 +591,24 @@ TEST_F(Auhost, AudioWrittenToStandardOutputStaysClean) {
         << received.size() << " bytes, the file's " << slurp(path("file.wav")).size();
     EXPECT_NE(slurp(path("stderr.txt")).find("saved the effect's state to"), std::string::npos)
         << slurp(path("stderr.txt"));
+
+    // Standard output sent to a file, or appended to one: OUT or the state goes into it where the shell's
+    // lines before and after it go, and the file is never replaced.
+    ASSERT_EQ(run("render " + in + " " + path("o.wav") + " --raw --save-state " + path("s.plist")).status, 0);
+    const std::string auhost = std::string(AUHOST_PATH) + " render " + in + " ";
+    for (const auto& [args, expected] :
+         {std::pair{auhost + "/dev/stdout --raw", slurp(path("file.wav"))},
+          std::pair{auhost + path("o.wav") + " --raw --save-state /dev/stdout", slurp(path("s.plist"))}}) {
+        std::ofstream(path("log")) << "EARLIER\n";
+        for (const std::string& shell :
+             {"{ echo HEADER; " + args + "; echo FOOTER; } >" + path("report"), args + " >>" + path("log")}) {
+            ASSERT_EQ(std::system((shell + " 2>" + path("stderr.txt")).c_str()), 0)
+                << shell << "\n"
+                << slurp(path("stderr.txt"));
+        }
+        EXPECT_TRUE(slurp(path("report")) == "HEADER\n" + expected + "FOOTER\n") << args;
+        EXPECT_TRUE(slurp(path("log")) == "EARLIER\n" + expected) << args;
+    }
 }
 
 TEST_F(Auhost, MemoryStaysFlatWhateverTheLength) {
