@@ -19,8 +19,10 @@
 #include "ui/UIBackend.h"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -509,6 +511,8 @@ static int runCommand(int argc, char** argv) {
             auhost::applySettings(*unit, settingsFrom(preset, loadState, sets), report, std::cerr);
             const auto root = auhost::presentEditor(*editorOf(loader), viewSize);
             outFile.writeAll(auhost::panelPNG(*root, scale));
+            // A signal while the lines go out (stdout a pipe whose reader stopped) must not deny the picture.
+            auhost::Interruption::install("the panel was written to '" + panelOut + "'");
             if (printFramesToo) {
                 auhost::printFrames(*root, *unit, std::cout);
             }
@@ -682,7 +686,27 @@ static int runCommand(int argc, char** argv) {
     }
 }
 
+/// Fills each closed standard descriptor, so that no file that auhost opens takes its number and receives
+/// the text meant for it: stdin reads nothing, stdout refuses every write as a closed one does (the null
+/// device opened for reading only: a write fails with EBADF), and stderr drops what it is given.
+static void fillClosedStandardDescriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        const int null = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
 int main(int argc, char** argv) {
+    fillClosedStandardDescriptors();
+    // A file-size limit (ulimit -f) is a write error like a full disk's, reported as such ("File too
+    // large"), instead of a signal that ends auhost without a word and leaves its temporary files behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     StandardOutputBuffer standardOutput;
     std::streambuf* const original = std::cout.rdbuf(&standardOutput);
     const int status = standardOutput.finish(runCommand(argc, argv));
