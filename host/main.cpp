@@ -21,6 +21,7 @@
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -687,17 +688,22 @@ static int runCommand(int argc, char** argv) {
 }
 
 /// Fills each closed standard descriptor, so that no file that auhost opens takes its number and receives
-/// the text meant for it: stdin reads nothing, stdout refuses every write as a closed one does (the null
-/// device opened for reading only: a write fails with EBADF), and stderr drops what it is given.
+/// the text meant for it. stdin reads nothing (the null device). stdout and stderr take a descriptor open for
+/// reading only that no name opens again (an inotify instance): a write there fails (EBADF) as on a closed
+/// descriptor, so that a failed stdout is still status 1 and stderr's text is dropped, and an output named
+/// /dev/stdout or /dev/stderr cannot be opened, where the null device would take it as if it were written.
 static void fillClosedStandardDescriptors() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
             continue;
         }
-        const int null = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
-        if (null >= 0 && null != fd) {
-            ::dup2(null, fd);
-            ::close(null);
+        int filler = fd == STDIN_FILENO ? ::open("/dev/null", O_RDONLY) : ::inotify_init();
+        if (filler < 0) {
+            filler = ::open("/dev/null", O_RDONLY);
+        }
+        if (filler >= 0 && filler != fd) {
+            ::dup2(filler, fd);
+            ::close(filler);
         }
     }
 }

@@ -745,6 +745,10 @@ TEST_F(Auhost, AFailedWriteToStandardOutputFails) {
             << args << "\n"
             << slurp(path("stderr.txt"));
     }
+    // With stdout closed, audio meant for it by name is not written anywhere else as if it reached it.
+    const std::string closed = AUHOST_PATH " render /dev/stdout --force >&- 2>" + path("stderr.txt");
+    const int raw = std::system(closed.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << slurp(path("stderr.txt"));
 }
 
 TEST_F(Auhost, InfoListsParametersLatencyAndBusses) {
