@@ -749,6 +749,28 @@ TEST_F(Auhost, AFailedWriteToStandardOutputFails) {
     const std::string closed = AUHOST_PATH " render /dev/stdout --force >&- 2>" + path("stderr.txt");
     const int raw = std::system(closed.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << slurp(path("stderr.txt"));
+
+    // A reader that went away (a pipe that nothing reads): panel ends by SIGPIPE, and says that the
+    // picture, written before its lines, was.
+    const std::string png = path("gone.png");
+    const std::string err = path("stderr.txt");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        ::execl(AUHOST_PATH, AUHOST_PATH, "panel", png.c_str(), "--frames", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE) << "status " << status;
+    EXPECT_EQ(slurp(err), "auhost: stopped by SIGPIPE; the panel was written to '" + png + "'\n");
+    EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
 }
 
 TEST_F(Auhost, InfoListsParametersLatencyAndBusses) {
