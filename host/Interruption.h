@@ -1,12 +1,13 @@
 #pragma once
-/// How auhost ends on SIGINT, SIGTERM and SIGHUP.
+/// How auhost ends on the signals that a person or a tool sends to stop it.
 
 #include <string>
 
 namespace auhost {
 
-/// The handling of SIGINT, SIGTERM and SIGHUP, one for the process. A signal that was ignored when auhost
-/// started (SIGHUP under nohup, SIGINT in the background of a script) stays ignored.
+/// The handling of SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGPIPE, one for the
+/// process. A signal that was ignored when auhost started (SIGHUP under nohup, SIGINT and SIGQUIT in the
+/// background of a script, SIGPIPE ignored by the parent) stays ignored.
 ///
 /// The first signal caught does what setFirstSignal() last chose:
 /// - endsAuhost (the default, after install()): it ends auhost at once, inside the handler. The temporary
@@ -20,9 +21,11 @@ namespace auhost {
 ///
 /// A later signal of a kind that has not come before is only recorded, whatever the first did: a session
 /// that ends sends SIGTERM and SIGHUP together, in either order, and a closing terminal SIGHUP twice, and
-/// none of them asks to give up what the first let finish. A SIGINT after an earlier SIGINT, or a SIGTERM
-/// after an earlier SIGTERM, ends auhost at once as above, with its number: a save that hangs can still be
-/// stopped by asking twice. A SIGHUP never does.
+/// none of them asks to give up what the first let finish. A signal of a kind that came before, SIGHUP
+/// aside, ends auhost at once as above, with its number, when it comes a second or more after the first
+/// of its kind: a save that hangs can still be stopped by asking twice. Within that second it is part of
+/// the same request and only recorded: `timeout` signals auhost and then its whole process group, and
+/// auhost gets the two as one. A SIGHUP never ends auhost at once.
 ///
 /// The handler's work runs on the main thread: a signal caught on another thread is sent on to it.
 /// Main thread only.
@@ -39,7 +42,7 @@ public:
     /// The first signal when the run loop ran its work item (the signal ended the session, or came in the
     /// same turn as what did), else 0: none came, or the run loop had returned before it.
     static int endedRunLoop() noexcept;
-    /// "SIGINT", "SIGTERM", "SIGHUP", else "signal N".
+    /// "SIGINT", "SIGTERM", "SIGPIPE" and so on, else "signal N".
     static std::string name(int signal);
 };
 

@@ -19,8 +19,11 @@
 #include "ui/UIBackend.h"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -507,6 +510,8 @@ static int runCommand(int argc, char** argv) {
             auhost::applySettings(*unit, settingsFrom(preset, loadState, sets), report, std::cerr);
             const auto root = auhost::presentEditor(*editorOf(loader), viewSize);
             outFile.writeAll(auhost::panelPNG(*root, scale));
+            // A signal while the lines go out (stdout a pipe whose reader stopped) must not deny the picture.
+            auhost::Interruption::install("the panel was written to '" + panelOut + "'");
             if (printFramesToo) {
                 auhost::printFrames(*root, *unit, std::cout);
             }
@@ -700,7 +705,32 @@ static int runCommand(int argc, char** argv) {
     }
 }
 
+/// Fills each closed standard descriptor, so that no file that auhost opens takes its number and receives
+/// the text meant for it. stdin reads nothing (the null device). stdout and stderr take a descriptor open for
+/// reading only that no name opens again (an inotify instance): a write there fails (EBADF) as on a closed
+/// descriptor, so that a failed stdout is still status 1 and stderr's text is dropped, and an output named
+/// /dev/stdout or /dev/stderr cannot be opened, where the null device would take it as if it were written.
+static void fillClosedStandardDescriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        int filler = fd == STDIN_FILENO ? ::open("/dev/null", O_RDONLY) : ::inotify_init();
+        if (filler < 0) {
+            filler = ::open("/dev/null", O_RDONLY);
+        }
+        if (filler >= 0 && filler != fd) {
+            ::dup2(filler, fd);
+            ::close(filler);
+        }
+    }
+}
+
 int main(int argc, char** argv) {
+    fillClosedStandardDescriptors();
+    // A file-size limit (ulimit -f) is a write error like a full disk's, reported as such ("File too
+    // large"), instead of a signal that ends auhost without a word and leaves its temporary files behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     StandardOutputBuffer standardOutput;
     std::streambuf* const original = std::cout.rdbuf(&standardOutput);
     const int status = standardOutput.finish(runCommand(argc, argv));

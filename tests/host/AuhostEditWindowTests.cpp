@@ -248,6 +248,21 @@ TEST_F(AuhostEditEnding, AWindowDestroyedByAnotherClientEndsAsAClose) {
     EXPECT_EQ(auhost.wait(20), 0) << auhost.output();
     EXPECT_EQ(saved("mix"), 0.25f) << auhost.output();
     EXPECT_EQ(files(), std::vector<std::string>{"state.plist"});
+
+    // Started with stdout closed: the line that tells of the save cannot reach it, and that is a failure
+    // (the X connection never takes the descriptor and the line with it).
+    ASSERT_TRUE(auhost.start({"/bin/sh", "-c", "exec \"$0\" edit \"$@\" >&-", AUHOST_PATH, "--set",
+                              "mix=0.75", "--save-state", state.string()},
+                             {"DISPLAY=" + server.displayName(), "QUORBEL_UI_SCALE=1"}));
+    const XWindowId closedOut = user.findWindow("Quorbel", auhost.pid());
+    ASSERT_TRUE(closedOut != 0 && panelShows(user, closedOut)) << auhost.output();
+    user.destroyWindow(closedOut);
+    EXPECT_EQ(auhost.wait(20), 1) << auhost.output();
+    EXPECT_NE(auhost.output().find("auhost: error: could not write to standard output: Bad file descriptor"),
+              std::string::npos)
+        << auhost.output();
+    EXPECT_EQ(saved("mix"), 0.75f) << auhost.output();
+    EXPECT_EQ(files(), std::vector<std::string>{"state.plist"});
 }
 
 TEST_F(AuhostEditEnding, ALostDisplaySavesTheStateAndFails) {
@@ -371,23 +386,45 @@ TEST_F(AuhostEditEnding, ASignalWaitsForTheSaveAndASecondEndsItAtOnce) {
     EXPECT_EQ(values->at("mix"), 0.3f);
     EXPECT_EQ(auhost.wait(20), 0) << auhost.output();
 
-    // F is a regular file, whose save is held at its fsync(), its temporary beside it. A SIGTERM ends the
-    // session; a SIGHUP and a SIGINT, kinds that have not come before, wait for the save too; a second
-    // SIGTERM ends auhost at once, removes the temporary and leaves F as it was.
+    // F is a regular file, whose save is held at its fsync(), its temporary beside it.
     const std::string f = state.string();
-    const std::string earlier = "earlier content\n";
-    std::ofstream(state) << earlier;
     const TestFolder held("auhost-edit-held");
     const fs::path marker = held.path() / "syncing";
     // AddressSanitizer takes a library preloaded before its own only when told so.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    ASSERT_NE(
-        start({"--set", "mix=0.3", "--save-state", f}, server.displayName(), user,
-              {"LD_PRELOAD=" HOLD_FSYNC_PATH, "QUORBEL_HOLD_FSYNC=" + marker.string(),
-               "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}),
-        0u)
+    const std::vector<std::string> holdSave{
+        "LD_PRELOAD=" HOLD_FSYNC_PATH, "QUORBEL_HOLD_FSYNC=" + marker.string(),
+        "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+    using Clock = std::chrono::steady_clock;
+    const auto oneSecondAfter = [](Clock::time_point first) {
+        std::this_thread::sleep_until(first + std::chrono::milliseconds(1100));
+    };
+
+    // A SIGTERM to auhost and then to its process group (as `timeout` sends them), 50 ms apart, is one
+    // request: the save, held for a moment, goes on, and the status is the SIGTERM's.
+    std::vector<std::string> briefly = holdSave;
+    briefly.push_back("QUORBEL_HOLD_FSYNC_SECONDS=0.5");
+    ASSERT_NE(start({"--set", "mix=0.3", "--save-state", f}, server.displayName(), user, briefly), 0u)
         << auhost.output();
     ASSERT_TRUE(auhost.signal(SIGTERM));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(auhost.wait(0), -1) << auhost.output();
+    ASSERT_TRUE(auhost.signal(SIGTERM));
+    EXPECT_EQ(auhost.wait(20), 128 + SIGTERM) << auhost.output();
+    EXPECT_TRUE(fs::exists(marker)) << "the save was held";
+    EXPECT_EQ(saved("mix"), 0.3f) << auhost.output();
+    EXPECT_EQ(files(), (std::vector<std::string>{"state.fifo", "state.plist"}));
+    fs::remove(marker);
+
+    // A SIGTERM ends the session; a SIGHUP and a SIGINT, kinds that have not come before, wait for the save
+    // too; a second SIGTERM, a second or more after the first, ends auhost at once, removes the temporary
+    // and leaves F as it was.
+    const std::string earlier = "earlier content\n";
+    std::ofstream(state) << earlier;
+    ASSERT_NE(start({"--set", "mix=0.3", "--save-state", f}, server.displayName(), user, holdSave), 0u)
+        << auhost.output();
+    ASSERT_TRUE(auhost.signal(SIGTERM));
+    const Clock::time_point firstTerm = Clock::now();
     ASSERT_TRUE(eventually([&] { return fs::exists(marker); })) << auhost.output();
     const std::vector<std::string> during = files();
     ASSERT_EQ(during.size(), 3u);
@@ -396,6 +433,7 @@ TEST_F(AuhostEditEnding, ASignalWaitsForTheSaveAndASecondEndsItAtOnce) {
     ASSERT_TRUE(auhost.signal(SIGINT));
     ASSERT_TRUE(handled());
     ASSERT_EQ(auhost.wait(0.2), -1) << auhost.output();
+    oneSecondAfter(firstTerm);
     ASSERT_TRUE(auhost.signal(SIGTERM));
     EXPECT_EQ(auhost.wait(20), 128 + SIGTERM) << auhost.output();
     EXPECT_NE(
@@ -422,6 +460,7 @@ TEST_F(AuhostEditEnding, ASignalWaitsForTheSaveAndASecondEndsItAtOnce) {
     close(out[1]);
     ASSERT_TRUE(started) << auhost.output();
     ASSERT_TRUE(auhost.signal(SIGTERM));
+    const Clock::time_point firstOfLast = Clock::now();
     ASSERT_TRUE(eventually([&] {
         std::ifstream in(proc("/syscall"));
         std::string number;
@@ -429,6 +468,7 @@ TEST_F(AuhostEditEnding, ASignalWaitsForTheSaveAndASecondEndsItAtOnce) {
         in >> number >> fd;
         return number == std::to_string(SYS_write) && fd == "0x1";
     })) << auhost.output();
+    oneSecondAfter(firstOfLast);
     ASSERT_TRUE(auhost.signal(SIGTERM));
     EXPECT_EQ(auhost.wait(20), 128 + SIGTERM) << auhost.output();
     close(out[0]);

@@ -701,6 +701,15 @@ TEST_F(Auhost, StateFilesThatApplyNothingFail) {
     EXPECT_NE(other.err.find("warning: state '" + path("other.plist") + "' was saved by another component"),
               std::string::npos)
         << other.err;
+    // With stderr closed, the warning is dropped: it never reaches a file that auhost opens, such as the
+    // demo signal staged for a FIFO.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    const std::string closed = "timeout 60 cat " + path("fifo") + " >" + path("got.wav") + " & timeout 60 " +
+                               AUHOST_PATH + " render " + path("fifo") + " --force --load-state " +
+                               path("other.plist") + " >/dev/null 2>&-; s=$?; wait; exit $s";
+    const int raw = std::system(closed.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+    EXPECT_EQ(slurp(path("got.wav")).substr(0, 4), "RIFF");
     const auto folder = run("render " + in + " " + path("o.wav") + " --load-state " + dir_.string());
     EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
     const auto missing = run("render " + in + " " + path("o.wav") + " --save-state " + path("no/s.plist"));
@@ -813,8 +822,9 @@ TEST_F(Auhost, BadInputFailsWithAMessageAndLeavesNoFile) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_TRUE(r.out.find("rendered") == std::string::npos) << c.args;
     }
-    // A write that fails halfway (a file-size limit here, as a full disk would): in auhost's words.
-    const auto halfway = run("render " + in + " " + path("keep.wav"), "trap '' XFSZ; ulimit -f 4; ");
+    // A write that fails halfway (a file-size limit here, as a full disk would): in auhost's words, though
+    // the limit's signal would end it.
+    const auto halfway = run("render " + in + " " + path("keep.wav"), "ulimit -f 4; ");
     EXPECT_EQ(halfway.status, 1);
     EXPECT_EQ(halfway.err, "auhost: error: cannot write '" + path("keep.wav") + "': File too large\n");
     for (const char* name : {"out.wav", "out.png", "out.plist"}) {
@@ -834,7 +844,7 @@ std::pair<pid_t, bool> startRenderAndWaitUntilItWrites(const fs::path& dir, cons
     if (pid == 0) {
         struct sigaction defaults {};
         defaults.sa_handler = SIG_DFL;
-        for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
             ::sigaction(s, &defaults, nullptr);
         }
         if (hangUpIgnored) {
@@ -873,8 +883,15 @@ TEST_F(Auhost, ASignalStopsARenderAndLeavesNoTemporaryFile) {
     const std::string out = path("out.wav");
     const std::string state = path("state.plist");
     const std::string err = path("stderr.txt");
-    for (const auto& [signal, name] :
-         {std::pair{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+    // Every signal that a person or a tool sends to stop a program.
+    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"},
+                                       {SIGTERM, "SIGTERM"},
+                                       {SIGHUP, "SIGHUP"},
+                                       {SIGQUIT, "SIGQUIT"},
+                                       {SIGUSR1, "SIGUSR1"},
+                                       {SIGUSR2, "SIGUSR2"},
+                                       {SIGALRM, "SIGALRM"},
+                                       {SIGPIPE, "SIGPIPE"}}) {
         const auto [pid, writing] = startRenderAndWaitUntilItWrites(dir_, in, out, state, err, false);
         ASSERT_TRUE(writing) << name << ": " << slurp(err);
         ::kill(pid, signal);
@@ -1005,6 +1022,32 @@ TEST_F(Auhost, AFailedWriteToStandardOutputFails) {
             << args << "\n"
             << slurp(path("stderr.txt"));
     }
+    // With stdout closed, audio meant for it by name is not written anywhere else as if it reached it.
+    const std::string closed = AUHOST_PATH " render /dev/stdout --force >&- 2>" + path("stderr.txt");
+    const int raw = std::system(closed.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << slurp(path("stderr.txt"));
+
+    // A reader that went away (a pipe that nothing reads): panel ends by SIGPIPE, and says that the
+    // picture, written before its lines, was.
+    const std::string png = path("gone.png");
+    const std::string err = path("stderr.txt");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        ::execl(AUHOST_PATH, AUHOST_PATH, "panel", png.c_str(), "--frames", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE) << "status " << status;
+    EXPECT_EQ(slurp(err), "auhost: stopped by SIGPIPE; the panel was written to '" + png + "'\n");
+    EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
 }
 
 TEST_F(Auhost, InfoListsParametersLatencyAndBusses) {
