@@ -64,6 +64,13 @@ TEST(AudioWriter, NeverWritesPastWhatItsHeaderCounts) {
     const fs::path dir = fs::temp_directory_path() / ("audiowriter-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    struct Remove {
+        fs::path folder;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } remove{dir};
     constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     constexpr int kAiff = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
     constexpr int kRf64 = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
@@ -136,7 +143,6 @@ TEST(AudioWriter, NeverWritesPastWhatItsHeaderCounts) {
             EXPECT_TRUE(slurp(file) == writtenByTheLibrary(dir / "plain", c.format, audio));
         }
     }
-    fs::remove_all(dir);
 }
 
 } // namespace
