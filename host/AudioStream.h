@@ -36,6 +36,8 @@ public:
 class AudioSink {
 public:
     virtual ~AudioSink() = default;
+    /// Told once, before the first write, how many frames will be written when that is known.
+    virtual void start(std::optional<std::int64_t> frames) { (void)frames; }
     /// Writes `frames` frames from one array per channel. Throws std::runtime_error on failure.
     virtual void write(const float* const* channels, std::int64_t frames) = 0;
 };

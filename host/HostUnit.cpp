@@ -444,6 +444,8 @@ std::int64_t renderThrough(AUAudioUnit& unit, AudioSource& source, AudioSink& si
     };
     const AURenderBlock render = unit.renderBlock();
 
+    sink.start(expected ? std::optional<std::int64_t>(std::max<std::int64_t>(*expected + after - skip, 0))
+                        : std::nullopt);
     std::int64_t position = 0;
     std::int64_t written = 0;
     while (!total || position < *total) {

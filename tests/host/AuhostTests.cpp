@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -1048,6 +1049,79 @@ TEST_F(Auhost, AFailedWriteToStandardOutputFails) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE) << "status " << status;
     EXPECT_EQ(slurp(err), "auhost: stopped by SIGPIPE; the panel was written to '" + png + "'\n");
     EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
+}
+
+TEST_F(Auhost, AFailedWriteFailsTheRenderInEveryFormat) {
+    // 24000 frames of white noise, tried in turn until the container holds them: in stereo at 48 kHz, then
+    // in mono at 48, 44.1 and 8 kHz.
+    std::vector<std::vector<float>> noise(2, std::vector<float>(24000));
+    std::uint32_t seed = 1;
+    for (auto& channel : noise) {
+        for (float& x : channel) {
+            seed = seed * 1664525u + 1013904223u;
+            x = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 1.8f - 0.9f;
+        }
+    }
+    std::vector<std::string> inputs;
+    for (const int rate : {48000, 48000, 44100, 8000}) {
+        inputs.push_back(path("in" + std::to_string(inputs.size()) + ".wav"));
+        writeSound(inputs.back(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate,
+                   inputs.size() == 1 ? noise : std::vector<std::vector<float>>{noise[0]});
+    }
+    // Every extension auhost writes, as its refusal of another lists them.
+    const std::string refusal = run("render " + inputs[0] + " " + path("x.xyz")).err;
+    const auto listed = refusal.find("auhost writes ");
+    ASSERT_NE(listed, std::string::npos) << refusal;
+    std::vector<std::string> extensions;
+    std::istringstream list(refusal.substr(listed + 14, refusal.find('\n', listed) - listed - 14));
+    for (std::string e; std::getline(list >> std::ws, e, ',');) {
+        extensions.push_back(e);
+    }
+    ASSERT_GT(extensions.size(), 20u);
+
+    // A disk of two pages, one of them OUT's ("precious"): too small for any of the outputs.
+    fs::create_directory(path("disk"));
+    ASSERT_EQ(::mount("tmpfs", path("disk").c_str(), "tmpfs", 0, "size=8k"), 0) << "mounting needs root";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{path("disk")};
+
+    for (const auto& extension : extensions) {
+        SCOPED_TRACE(extension);
+        const std::string out = path("out." + extension);
+        std::string in;
+        Result whole{};
+        for (const auto& candidate : inputs) {
+            in = candidate;
+            whole = run("render " + in + " " + out + " --raw");
+            if (whole.err.find("cannot hold") == std::string::npos) {
+                break;
+            }
+        }
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        const auto size = fs::file_size(out);
+        ASSERT_GT(size, 4096u) << "fits on the disk";
+        // The limit that cuts the last byte is met while the file is closed, by what the encoder flushes
+        // or the header it finishes.
+        for (const auto limit : {size / 2, size - 1}) {
+            std::ofstream(out) << "precious";
+            const auto cut = run("render " + in + " " + out + " --raw",
+                                 "trap '' XFSZ; prlimit --fsize=" + std::to_string(limit) + " ");
+            EXPECT_EQ(cut.status, 1) << "limited to " << limit << " of " << size << " bytes";
+            EXPECT_EQ(cut.err, "auhost: error: cannot write '" + out + "': File too large\n");
+            EXPECT_TRUE(slurp(out) == "precious") << "OUT was replaced";
+        }
+        const std::string onDisk = path("disk/out." + extension);
+        std::ofstream(onDisk) << "precious";
+        const auto full = run("render " + in + " " + onDisk + " --raw");
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "auhost: error: cannot write '" + onDisk + "': No space left on device\n");
+        EXPECT_TRUE(slurp(onDisk) == "precious") << "OUT was replaced";
+        fs::remove(onDisk);
+    }
+    expectNoTemporaryIn(dir_);
+    expectNoTemporaryIn(path("disk"));
 }
 
 TEST_F(Auhost, InfoListsParametersLatencyAndBusses) {
