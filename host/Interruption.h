@@ -11,8 +11,9 @@ namespace auhost {
 ///
 /// The first signal caught does what setFirstSignal() last chose:
 /// - endsAuhost (the default, after install()): it ends auhost at once, inside the handler. The temporary
-///   files of the output files being written are removed (OutputFile::removeTemporaries), "auhost: stopped
-///   by SIGNAL; WHAT" goes to stderr, and the exit status is 128 + the signal's number.
+///   files of the output files being written are removed and the files that an unfinished commit replaced
+///   are put back (OutputFile::removeTemporaries), "auhost: stopped by SIGNAL; WHAT" goes to stderr, and
+///   the exit status is 128 + the signal's number.
 /// - endsRunLoop, while the run loop runs an editor window: the handler posts to the main queue a work item
 ///   that ends the run loop (NSApplication::terminate). The program then reads endedRunLoop() and ends as
 ///   it sees fit, outside the handler.
