@@ -119,12 +119,6 @@ std::optional<bool> existingIsRegular(const std::string& path) {
     return S_ISREG(st.st_mode);
 }
 
-/// Whether `path` names the file that standard output is, however it is named (/dev/stdout, a pipe's
-/// /proc/self/fd/1, the file that stdout was sent to).
-bool isStandardOutput(const std::string& path) {
-    return OutputFile::isStandardOutput(path);
-}
-
 /// Whether a channel map says no more than a file without one would: mono, or left and right.
 bool isPlainLayout(const std::vector<int>& map) {
     return map.empty() ||
@@ -463,7 +457,7 @@ static int runCommand(int argc, char** argv) {
         // A name without extension is fine for an existing device or FIFO, or standard output: it gets the
         // input's container. A folder is refused as such when the work starts, whatever its name.
         if (!auhost::writesExtension(extension) &&
-            !(extension.empty() && (outIsRegular == false || isStandardOutput(outPath))) &&
+            !(extension.empty() && (outIsRegular == false || OutputFile::isStandardOutput(outPath))) &&
             !std::filesystem::is_directory(outPath, ec)) {
             return usageError("cannot write '" + outPath + "': " + auhost::unknownExtensionReason(extension) +
                               " to choose the file format by; auhost writes " + auhost::knownExtensions());
@@ -506,7 +500,8 @@ static int runCommand(int argc, char** argv) {
             platform::OffscreenBackend::install(scale);
             const auto unit = loader.createUnit();
             // With --frames, stdout carries the frames alone; a picture written there keeps it to itself.
-            std::ostream& report = printFramesToo || isStandardOutput(panelOut) ? std::cerr : std::cout;
+            std::ostream& report =
+                printFramesToo || OutputFile::isStandardOutput(panelOut) ? std::cerr : std::cout;
             auhost::applySettings(*unit, settingsFrom(preset, loadState, sets), report, std::cerr);
             const auto root = auhost::presentEditor(*editorOf(loader), viewSize);
             outFile.writeAll(auhost::panelPNG(*root, scale));
@@ -530,7 +525,7 @@ static int runCommand(int argc, char** argv) {
                 saveState.empty() ? "" : "the effect's state was not saved to '" + saveState + "'";
             auhost::Interruption::install(notSaved);
             // A state written to standard output keeps it to itself: auhost's lines go to stderr then.
-            std::ostream& lines = isStandardOutput(saveState) ? std::cerr : std::cout;
+            std::ostream& lines = OutputFile::isStandardOutput(saveState) ? std::cerr : std::cout;
             const auto unit = loader.createUnit();
             auhost::applySettings(*unit, settingsFrom(preset, loadState, sets), lines, std::cerr);
             // SIGTERM and SIGHUP end the session as a close does, SIGINT without saving; a lost display
@@ -590,8 +585,9 @@ static int runCommand(int argc, char** argv) {
         const bool demo = files.size() == 1;
         const std::string outPath = files.back();
         // Audio (or a state) written to standard output keeps it to itself: auhost's lines go to stderr then.
-        std::ostream& lines =
-            isStandardOutput(outPath) || isStandardOutput(saveState) ? std::cerr : std::cout;
+        std::ostream& lines = OutputFile::isStandardOutput(outPath) || OutputFile::isStandardOutput(saveState)
+                                  ? std::cerr
+                                  : std::cout;
         auhost::Interruption::install("the render did not finish");
         const std::optional<bool> outIsRegular = existingIsRegular(outPath);
         // Whatever the name is (a file, a link, a device, a FIFO): one file argument that exists may be an
@@ -601,7 +597,9 @@ static int runCommand(int argc, char** argv) {
             !std::filesystem::is_directory(outPath, ec)) {
             throw std::runtime_error(
                 "'" + outPath + "' exists: with only one file, render writes the demo signal into it" +
-                (outIsRegular.value_or(false) && !isStandardOutput(outPath) ? " and would replace it" : "") +
+                (outIsRegular.value_or(false) && !OutputFile::isStandardOutput(outPath)
+                     ? " and would replace it"
+                     : "") +
                 ". To render it through the effect, name an output too (auhost render " + outPath +
                 " OUT); to write the demo signal into it all the same, add --force");
         }
@@ -639,7 +637,8 @@ static int runCommand(int argc, char** argv) {
         // input's container.
         const auhost::OutputFormat format = auhost::chooseOutputFormat(
             outPath, inFormat & SF_FORMAT_SUBMASK, input.channels(), rate, !channelMap.empty(),
-            outIsRegular == false || isStandardOutput(outPath) ? (inFormat & SF_FORMAT_TYPEMASK) : 0);
+            outIsRegular == false || OutputFile::isStandardOutput(outPath) ? (inFormat & SF_FORMAT_TYPEMASK)
+                                                                           : 0);
         if (!format.keepsChannelMap && !isPlainLayout(channelMap)) {
             std::cerr << "auhost: warning: '" << outPath << "' cannot store which speaker "
                       << (channelMap.size() == 1
